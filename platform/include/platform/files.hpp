@@ -1,0 +1,81 @@
+#pragma once
+// The file system. Paths are UTF-8 texts as the core forms them: a folder
+// path followed by a name that begins with a backslash. Every operation that
+// fails raises a Failure (53 file not found, 58 file already exists, 70
+// permission denied, 61 disk full, ...).
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Attribute bits as the platform reports them.
+constexpr std::uint32_t kAttrReadOnly = 1;
+constexpr std::uint32_t kAttrHidden = 2;
+constexpr std::uint32_t kAttrSystem = 4;
+constexpr std::uint32_t kAttrDirectory = 16;
+constexpr std::uint32_t kAttrArchive = 32;
+
+// A file of fixed-length records numbered from 1. Closing happens on
+// destruction at the latest; an operation on a closed file fails with 52.
+class RecordFile {
+public:
+    virtual ~RecordFile() = default;
+    virtual std::size_t recordLength() const = 0;
+    // Reads record n into buffer (recordLength() bytes). Bytes of the record
+    // that lie beyond the end of the file read as zero.
+    virtual void read(std::int64_t record, std::span<std::uint8_t> buffer) = 0;
+    // Writes record n; writing beyond the end extends the file.
+    virtual void write(std::int64_t record, std::span<const std::uint8_t> data) = 0;
+    virtual std::int64_t length() = 0;
+    // Pushes everything written so far to the disk.
+    virtual void flush() = 0;
+    virtual void close() = 0;
+};
+
+// A file of bytes addressed by 1-based position.
+class ByteFile {
+public:
+    virtual ~ByteFile() = default;
+    virtual void write(std::int64_t position, std::span<const std::uint8_t> data) = 0;
+    virtual std::int64_t length() = 0;
+    virtual void close() = 0;
+};
+
+// A file opened for sequential writing (created, or emptied when present).
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    virtual void close() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // Opens (creating when absent) a record file. With emptyFirst an existing
+    // file is emptied as it is opened.
+    virtual std::unique_ptr<RecordFile> openRecordFile(const std::string& path, std::size_t recordLength,
+                                                       bool emptyFirst = false) = 0;
+    virtual std::unique_ptr<ByteFile> openByteFile(const std::string& path) = 0;
+    virtual std::unique_ptr<OutputFile> openForOutput(const std::string& path) = 0;
+    // Length in bytes of a file that need not be open; 53 when missing.
+    virtual std::int64_t fileLength(const std::string& path) = 0;
+    // 53 when missing.
+    virtual void remove(const std::string& path) = 0;
+    // 53 when the source is missing, 58 when the new name exists.
+    virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Replaces the target; 53 when the source is missing.
+    virtual void copy(const std::string& from, const std::string& to) = 0;
+    // Names (without folder) of the entries matching the pattern: a folder
+    // path and a last component that may hold * and ?. Ordinary files only
+    // (not hidden, not system), plus folders when asked. Nothing found: empty.
+    virtual std::vector<std::string> list(const std::string& pattern, bool includeFolders) = 0;
+    // 53 when the path does not exist.
+    virtual std::uint32_t attributes(const std::string& path) = 0;
+    // Closes every file this file system has open.
+    virtual void closeAll() = 0;
+};
+
+}  // namespace platform

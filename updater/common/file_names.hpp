@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "platform/files.hpp"
+
+namespace renovex {
+
+// A file counts as present when an ordinary file (not a folder, not hidden,
+// not a system file) of exactly that name is in its folder's listing.
+bool fileExists(platform::FileSystem& files, const std::string& path);
+
+}  // namespace renovex

@@ -1,0 +1,68 @@
+#pragma once
+// The one place where a failed step meets the operator: a step runs under a
+// dialog policy, and the answer decides whether it runs again (Retry), the
+// procedure goes on (Ignore) or the procedure ends (Abort).
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/dialogs.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+enum class StepResult { Done, Ignored, Aborted };
+
+struct ErrorPolicy {
+    // The box put to the operator for a failure.
+    std::function<platform::MessageBox(const platform::Failure&)> box;
+    // Runs before the box is shown (closing files, resetting the pointer).
+    std::function<void()> beforeDialog;
+    // What an OK-only box means for the procedure.
+    StepResult afterOk = StepResult::Ignored;
+};
+
+// The error dialog: the failure's description, title "Erro", Abort, Retry
+// and Ignore, exclamation icon, Retry the default.
+ErrorPolicy errorDialog();
+// The same box without a title of its own (it shows the program's title).
+ErrorPolicy untitledErrorDialog();
+// The error dialog with a text before the failure's description.
+ErrorPolicy errorDialogWithPrefix(std::string prefix);
+// An OK-only box with the failure's description; afterOk says how the
+// procedure goes on.
+ErrorPolicy okBox(std::optional<std::string> title, platform::Icon icon, StepResult afterOk);
+
+class Guard {
+public:
+    Guard(platform::Dialogs& dialogs, ErrorPolicy policy);
+
+    // Runs the step until it succeeds or the operator stops retrying.
+    template <class Step>
+    StepResult run(Step&& step) {
+        for (;;) {
+            try {
+                step();
+                return StepResult::Done;
+            } catch (const platform::Failure& failure) {
+                StepResult decided = decide(failure);
+                if (decided != retryMarker) return decided;
+            }
+        }
+    }
+
+    // Runs the step; true unless the operator chose Abort.
+    template <class Step>
+    bool proceed(Step&& step) {
+        return run(std::forward<Step>(step)) != StepResult::Aborted;
+    }
+
+private:
+    static constexpr StepResult retryMarker = static_cast<StepResult>(-1);
+    StepResult decide(const platform::Failure& failure);
+
+    platform::Dialogs& dialogs_;
+    ErrorPolicy policy_;
+};
+
+}  // namespace renovex

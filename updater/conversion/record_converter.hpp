@@ -1,0 +1,34 @@
+#pragma once
+// A record converter reads the old-record buffer and assigns the new-record
+// buffer field by field, in its file's order: after a failure and Ignore the
+// record is written as far as it was converted, so the order is observable.
+// It has no failure handling of its own: a Failure it raises belongs to the
+// pass step that ran it.
+#include <cstdint>
+#include <functional>
+
+#include "conversion/memo_store.hpp"
+#include "conversion/record_bytes.hpp"
+#include "conversion/text_cleaning.hpp"
+
+namespace renovex {
+
+struct ConverterContext {
+    TextCleaner& cleaner;
+    MemoStore& memos;
+    // Number of the record being converted (told to the seals converter).
+    std::int32_t recordNumber = 0;
+};
+
+using RecordConverter = std::function<void(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context)>;
+
+// One function per data file, each in its own source file.
+void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertDependantRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertSealRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertDistributorRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertStoreRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+
+}  // namespace renovex
