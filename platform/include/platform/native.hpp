@@ -14,3 +14,19 @@ namespace platform {
 std::unique_ptr<FileSystem> makeFileSystem(const std::string& driveRoot = {});
 
 }  // namespace platform
+
+#include "platform/platform.hpp"
+
+namespace platform {
+
+// Every service of the backend, alive as long as this object.
+class NativeServices {
+public:
+    virtual ~NativeServices() = default;
+    virtual Platform& platform() = 0;
+};
+
+// programTitle: what a box without a title of its own shows.
+std::unique_ptr<NativeServices> makeNativeServices(const std::string& programTitle);
+
+}  // namespace platform
