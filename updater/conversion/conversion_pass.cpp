@@ -1,0 +1,170 @@
+#include "conversion/conversion_pass.hpp"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "common/file_names.hpp"
+#include "common/guard.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+using platform::ErrorNumber;
+using platform::Failure;
+
+std::int32_t recordCount(std::int64_t fileLength, std::size_t recordLength) {
+    double count = std::nearbyint(static_cast<double>(fileLength) / static_cast<double>(recordLength));
+    if (!(count >= std::numeric_limits<std::int32_t>::min() && count <= std::numeric_limits<std::int32_t>::max())) {
+        throw Failure(ErrorNumber::Overflow);
+    }
+    return static_cast<std::int32_t>(count);
+}
+
+std::int16_t loopBound(std::int32_t count) {
+    if (count > std::numeric_limits<std::int16_t>::max() || count < std::numeric_limits<std::int16_t>::min()) {
+        throw Failure(ErrorNumber::Overflow);
+    }
+    return static_cast<std::int16_t>(count);
+}
+
+namespace {
+
+class Pass {
+public:
+    Pass(PassServices& services, const std::string& folder, const PassDefinition& definition, PassBuffers& buffers)
+        : services_(services),
+          files_(services.platform.files),
+          guard_(services.platform.dialogs, errorDialog()),
+          folder_(folder),
+          definition_(definition),
+          buffers_(buffers) {
+        if (buffers_.oldRecord.size() != definition.oldLength) buffers_.oldRecord.assign(definition.oldLength, 0);
+        if (buffers_.newRecord.size() != definition.newLength) buffers_.newRecord.assign(definition.newLength, 0);
+    }
+
+    void run() {
+        if (!openFiles()) return closeFiles();
+        if (definition_.shape == PassShape::ManyRecords) {
+            runManyRecords();
+        } else {
+            runSingleRecord();
+        }
+    }
+
+private:
+    bool step(const std::function<void()>& body) { return guard_.proceed(body); }
+
+    bool openFiles() {
+        const std::string base = folder_ + "\\" + definition_.baseName;
+        return step([&] { dataPath_ = base + "." + definition_.extension; }) &&
+               step([&] { data_ = files_.openRecordFile(dataPath_, definition_.oldLength); }) &&
+               step([&] { tempPath_ = base + ".x"; }) &&
+               // Emptied on opening: records of an interrupted earlier run
+               // must never slip into the converted file.
+               step([&] { temp_ = files_.openRecordFile(tempPath_, definition_.newLength, true); }) &&
+               step([&] { backupPath_ = base + ".ant"; }) &&
+               step([&] { services_.progress.setLabel(definition_.label); }) &&
+               step([&] { services_.progress.updtStatus(0); });
+    }
+
+    void runManyRecords() {
+        std::int32_t count = 0;
+        std::int16_t bound = 0;
+        StepResult counted = guard_.run([&] { count = recordCount(opened(data_).length(), definition_.oldLength); });
+        if (counted == StepResult::Aborted) return closeFiles();
+        StepResult bounded = counted;
+        if (counted == StepResult::Done) bounded = guard_.run([&] { bound = loopBound(count); });
+        if (bounded == StepResult::Aborted) return closeFiles();
+        if (bounded != StepResult::Done) return abandon();
+
+        for (std::int16_t i = 1; i <= bound; ++i) {
+            if (!convertRecord(i)) return closeFiles();
+            if (!step([&] {
+                    if (i % definition_.progressInterval == 0) {
+                        services_.progress.updtStatus(static_cast<float>(static_cast<double>(i) / count));
+                    }
+                })) {
+                return closeFiles();
+            }
+            if (i == std::numeric_limits<std::int16_t>::max()) break;
+        }
+        if (!step([&] { services_.progress.updtStatus(1); })) return closeFiles();
+        if (!step([&] { flushAndClose(); })) return closeFiles();
+        replaceDataFile();
+    }
+
+    void runSingleRecord() {
+        if (!convertRecord(1)) return closeFiles();
+        if (!step([&] { flushAndClose(); })) return closeFiles();
+        if (!replaceDataFile()) return;
+        step([&] { services_.progress.updtStatus(1); });
+    }
+
+    bool convertRecord(std::int32_t number) {
+        ConverterContext context{services_.cleaner, services_.memos, number};
+        return step([&] { opened(data_).read(number, buffers_.oldRecord); }) &&
+               step([&] { definition_.converter(buffers_.oldRecord, buffers_.newRecord, context); }) &&
+               step([&] { opened(temp_).write(number, buffers_.newRecord); });
+    }
+
+    // A file whose opening failed and was ignored behaves as a bad file number.
+    static platform::RecordFile& opened(const std::unique_ptr<platform::RecordFile>& file) {
+        if (!file) throw Failure(ErrorNumber::BadFileNameOrNumber);
+        return *file;
+    }
+
+    // The converted file reaches the disk before it takes the data file's name.
+    void flushAndClose() {
+        if (temp_) {
+            temp_->flush();
+            temp_->close();
+            temp_.reset();
+        }
+        if (data_) {
+            data_->close();
+            data_.reset();
+        }
+    }
+
+    bool replaceDataFile() {
+        bool backupExists = true;
+        return step([&] { backupExists = fileExists(files_, backupPath_); }) &&
+               (!backupExists || step([&] { files_.remove(backupPath_); })) &&
+               step([&] { files_.rename(dataPath_, backupPath_); }) &&
+               step([&] { files_.rename(tempPath_, dataPath_); });
+    }
+
+    // Without a valid record count nothing is converted and the data file
+    // stays where it is: no backup, no rename, no temporary file left.
+    void abandon() {
+        closeFiles();
+        step([&] { files_.remove(tempPath_); });
+    }
+
+    void closeFiles() {
+        temp_.reset();
+        data_.reset();
+    }
+
+    PassServices& services_;
+    platform::FileSystem& files_;
+    Guard guard_;
+    const std::string& folder_;
+    const PassDefinition& definition_;
+    PassBuffers& buffers_;
+    std::unique_ptr<platform::RecordFile> data_;
+    std::unique_ptr<platform::RecordFile> temp_;
+    std::string dataPath_;
+    std::string tempPath_;
+    std::string backupPath_;
+};
+
+}  // namespace
+
+void converteArquivo(PassServices& services, const std::string& installationFolder, const PassDefinition& pass,
+                     PassBuffers& buffers) {
+    Pass(services, installationFolder, pass, buffers).run();
+}
+
+}  // namespace renovex

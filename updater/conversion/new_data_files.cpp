@@ -1,0 +1,70 @@
+#include "conversion/new_data_files.hpp"
+
+#include <array>
+#include <memory>
+
+#include "common/guard.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+namespace {
+
+struct NewFile {
+    const char* name;
+    float progressAfter;
+};
+
+constexpr std::array<NewFile, 11> kNewFiles = {{
+    {"\\DadosPrd.lpd", 0.1f},
+    {"\\HistFita.lpd", 0.2f},
+    {"\\HistProd.lpd", 0.3f},
+    {"\\RegMemos.lpd", 0.4f},
+    {"\\Memos.lpd", 0.5f},
+    {"\\PosLivCx.lpd", 0.6f},
+    {"\\LivroCx.lpd", 0.7f},
+    {"\\PosLivFt.lpd", 0.8f},
+    {"\\LivroFts.lpd", 0.9f},
+    {"\\PosFtDev.lpd", 0.95f},
+    {"\\FitasDev.lpd", 1.0f},
+}};
+
+// Any entry of that name counts, hidden ones included: it must not be emptied.
+bool pathExists(platform::FileSystem& files, const std::string& path) {
+    try {
+        files.attributes(path);
+        return true;
+    } catch (const platform::Failure& failure) {
+        if (failure.number() == platform::ErrorNumber::FileNotFound) return false;
+        throw;
+    }
+}
+
+}  // namespace
+
+void criaArquivo(platform::Platform& platform, const std::string& fullName) {
+    Guard guard(platform.dialogs, errorDialogWithPrefix("Criando o arquivo: " + fullName + "\n\n"));
+    std::unique_ptr<platform::OutputFile> file;
+    if (!guard.proceed([&] {
+            if (!pathExists(platform.files, fullName)) file = platform.files.openForOutput(fullName);
+        })) {
+        return;
+    }
+    guard.run([&] {
+        if (file) file->close();
+    });
+}
+
+void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder) {
+    Guard guard(platform.dialogs, errorDialog());
+    if (!guard.proceed([&] { progress.setLabel("Criando Novos Arquivos..."); })) return;
+    if (!guard.proceed([&] { progress.updtStatus(0); })) return;
+    for (const NewFile& file : kNewFiles) {
+        std::string fullName;
+        if (!guard.proceed([&] { fullName = installationFolder + file.name; })) return;
+        if (!guard.proceed([&] { criaArquivo(platform, fullName); })) return;
+        if (!guard.proceed([&] { progress.updtStatus(file.progressAfter); })) return;
+    }
+}
+
+}  // namespace renovex
