@@ -1,0 +1,26 @@
+#pragma once
+// Starting a program and waiting for it, and short path names, on POSIX.
+#include <cstdint>
+#include <string>
+
+#include "platform/processes.hpp"
+
+namespace platform::posix {
+
+class PosixProcesses final : public Processes {
+public:
+    // driveRoot: as for the file system, where paths that begin with a drive
+    // letter or a backslash are taken (empty: the real root).
+    explicit PosixProcesses(std::string driveRoot = {});
+
+    // Splits the line as a Windows program would and starts the program
+    // directly: no shell ever sees the line.
+    std::int32_t syncShell(const std::string& commandLine, std::int32_t reserved) override;
+    // There are no short names here: an existing path is its own short form.
+    std::uint32_t getShortPathName(const std::string& longPath, std::string& buffer) override;
+
+private:
+    std::string driveRoot_;
+};
+
+}  // namespace platform::posix

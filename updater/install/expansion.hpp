@@ -1,0 +1,23 @@
+#pragma once
+// Expanding a compressed file of the update package with the platform's
+// expansion program, and the short (8.3) form of a path it needs.
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace renovex {
+
+// The text before its first NUL character; the whole text when it has none.
+std::string cortaNulo(const std::string& text);
+
+// The short form of an existing path. Raises Failure(FileNotFound) when the
+// platform gives none.
+std::string pegaCaminhoCurto(platform::Processes& processes, const std::string& path);
+
+// Expands compressedPath into installationFolder + "\" + targetName with
+// "\expand.exe" of the updater folder, and waits for it. Reports every
+// failure itself and always returns.
+void expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
+                    const std::string& targetName);
+
+}  // namespace renovex

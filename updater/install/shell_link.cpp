@@ -1,0 +1,101 @@
+#include "install/shell_link.hpp"
+
+#include "install/expansion.hpp"
+#include "install/mod_shell_link.hpp"
+
+namespace renovex {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::Icon;
+using platform::MessageBox;
+using platform::MousePointer;
+
+namespace {
+
+constexpr int kTopicAttempts = 20;
+constexpr int kEventRunsAfterManualMode = 10;
+constexpr int kLinkModeNone = 0;
+constexpr int kLinkModeManual = 2;
+constexpr int kLinkTimeoutTenths = 100;
+
+// Nothing of the conversation may stop the update: Program Manager may
+// simply not answer.
+template <class Action>
+bool ignoringFailures(Action&& action) {
+    try {
+        action();
+        return true;
+    } catch (const platform::Failure&) {
+        return false;
+    }
+}
+
+// Program Manager ends a parameter at a comma or parenthesis and a command at
+// a bracket; a path holding one (long names, no short form) is quoted so it
+// cannot cut the command short or add one of its own.
+std::string asCommandParameter(const std::string& text) {
+    if (text.find_first_of(",()[]") == std::string::npos) return text;
+    return "\"" + text + "\"";
+}
+
+}  // namespace
+
+ShellLink::ShellLink(platform::Platform& platform) : platform_(platform) {}
+
+void ShellLink::CreateLink(const std::string& strGroupName, const std::string& strLinkName,
+                           const std::string& strLinkPath, const std::string& strLinkArguments) {
+    if (UseShellLinks(platform_.shell)) {
+        MakeShellLink(strLinkPath, strGroupName, strLinkArguments, strLinkName);
+        return;
+    }
+    std::string commandLine = pegaCaminhoCurto(platform_.processes, TrimQuotes(strLinkPath)) + " " + strLinkArguments;
+    MakeProgramItem(strGroupName, commandLine, strLinkName);
+}
+
+void ShellLink::MakeShellLink(std::string path, const std::string& groupName, const std::string& arguments,
+                              std::string linkName) {
+    linkName = TrimQuotes(QuotesToApostrophes(linkName));
+    path = TrimQuotes(path);
+    for (;;) {
+        if (platform_.shell.fCreateShellLink(groupName, linkName, path, arguments) != 0) return;
+        Answer answer = platform_.dialogs.showMessage(MessageBox{"Não foi possivel criar o link para " + linkName, "Erro",
+                                                                 Buttons::AbortRetryIgnore, Icon::Exclamation,
+                                                                 DefaultButton::First});
+        if (answer != Answer::Retry) return;
+    }
+}
+
+void ShellLink::MakeProgramItem(const std::string& groupName, const std::string& commandLine,
+                                const std::string& linkName) {
+    SendProgramManagerCommands(groupName, commandLine, linkName);
+}
+
+void ShellLink::SendProgramManagerCommands(const std::string& groupName, const std::string& commandLine,
+                                           const std::string& title) {
+    platform::Shell& shell = platform_.shell;
+    platform::Application& application = platform_.application;
+    application.setMousePointer(MousePointer::Hourglass);
+
+    for (int attempt = 0; attempt < kTopicAttempts; ++attempt) {
+        if (ignoringFailures([&] { shell.setLinkTopic("PROGMAN|PROGMAN"); })) {
+            ignoringFailures([&] { application.setMousePointer(MousePointer::Default); });
+            break;
+        }
+        ignoringFailures([&] { platform_.windows.doEvents(); });
+    }
+    ignoringFailures([&] { shell.setLinkMode(kLinkModeManual); });
+    for (int run = 0; run < kEventRunsAfterManualMode; ++run) ignoringFailures([&] { platform_.windows.doEvents(); });
+    ignoringFailures([&] { shell.setLinkTimeout(kLinkTimeoutTenths); });
+
+    ignoringFailures([&] { shell.linkExecute("[CreateGroup(" + groupName + ")]"); });
+    ignoringFailures([&] { shell.linkExecute("[ReplaceItem(" + title + ")]"); });
+    ignoringFailures([&] { shell.linkExecute("[AddItem(" + asCommandParameter(commandLine) + "," + title + ",,,)]"); });
+
+    ignoringFailures([&] { shell.setLinkMode(kLinkModeNone); });
+    ignoringFailures([&] { shell.setLinkTopic(""); });
+    ignoringFailures([&] { application.setMousePointer(MousePointer::Default); });
+}
+
+}  // namespace renovex

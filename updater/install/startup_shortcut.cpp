@@ -1,0 +1,22 @@
+#include "install/startup_shortcut.hpp"
+
+#include "install/shell_link.hpp"
+
+namespace renovex {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::Icon;
+using platform::MessageBox;
+
+void criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder) {
+    ShellLink link(platform);
+    Answer answer = platform.dialogs.showMessage(
+        MessageBox{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
+                   Buttons::YesNo, Icon::Question, DefaultButton::First});
+    if (answer != Answer::Yes) return;
+    link.CreateLink("Iniciar", "Lumitape", installationFolder + "\\Lumitape.exe", "");
+}
+
+}  // namespace renovex

@@ -1,0 +1,14 @@
+#pragma once
+// Offers to start the store's program whenever the computer starts.
+#include <string>
+
+#include "platform/platform.hpp"
+
+namespace renovex {
+
+// Asks the operator; on Yes makes the link "Lumitape" in the programs-menu
+// folder "Iniciar" to the installation's "\Lumitape.exe". Failures, apart
+// from a link the shell refuses, reach the caller.
+void criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder);
+
+}  // namespace renovex
