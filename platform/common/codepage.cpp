@@ -68,7 +68,7 @@ std::string utf8ToCp1252(const std::string& utf8) {
             ++i;
             continue;
         }
-        char32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        char32_t cp = static_cast<char32_t>(extra == 0 ? lead : (lead & (0x3F >> extra)));
         bool valid = true;
         for (int k = 1; k <= extra; ++k) {
             auto cont = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "driver/progress_window.hpp"
+#include "support/scripted_platform.hpp"
+
+namespace {
+
+using testsupport::ScriptedPlatform;
+
+struct StatusCase {
+    float status;
+    float barWidth;
+    const char* percent;
+};
+
+class ProgressArithmetic : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ProgressArithmetic, BarWidthAndFlooredPercentage) {
+    const StatusCase& c = GetParam();
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    window.updtStatus(c.status);
+    EXPECT_FLOAT_EQ(scripted.window().bar.width, c.barWidth);
+    EXPECT_EQ(scripted.window().percent, c.percent);
+    // The bar keeps its place inside the frame whatever the width.
+    EXPECT_EQ(scripted.window().bar.left, 315);
+    EXPECT_EQ(scripted.window().bar.top, 555);
+    EXPECT_EQ(scripted.window().bar.height, 180);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fractions, ProgressArithmetic,
+                         ::testing::Values(StatusCase{0.0f, 0.0f, "0%"}, StatusCase{1.0f, 2865.0f, "100%"},
+                                           StatusCase{0.25f, 716.25f, "25%"},
+                                           // 0.45 is 0.449999988 in single precision.
+                                           StatusCase{0.45f, 2865.0f * 0.45f, "44%"},
+                                           StatusCase{0.1f, 286.5f, "10%"}, StatusCase{0.2f, 573.0f, "20%"},
+                                           StatusCase{static_cast<float>(25.0 / 60.0), 2865.0f * (25.0f / 60.0f),
+                                                      "41%"}));
+
+TEST(ProgressWindow, OpensWithOnePixelBarAndInitialTexts) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    const auto& state = scripted.window();
+    ASSERT_TRUE(state.open);
+    EXPECT_EQ(state.layout.caption, "Processando...");
+    EXPECT_EQ(state.layout.fileLabelText, "Processando...");
+    EXPECT_EQ(state.layout.barFrameText, "0%");
+    EXPECT_EQ(state.layout.clientWidth, 3555);
+    EXPECT_EQ(state.layout.clientHeight, 1080);
+    EXPECT_EQ(state.layout.barColorBgr, 0x800000u);
+    EXPECT_EQ(state.layout.bar.left, 315);
+    EXPECT_EQ(state.layout.bar.top, 555);
+    EXPECT_EQ(state.layout.bar.width, 15);
+    EXPECT_EQ(state.layout.bar.height, 180);
+    EXPECT_EQ(state.layout.fileLabel.left, 285);
+    EXPECT_EQ(state.layout.fileLabel.width, 2925);
+    EXPECT_EQ(state.layout.barFrame.top, 525);
+    EXPECT_EQ(state.layout.barFrame.height, 240);
+}
+
+TEST(ProgressWindow, EveryReportLetsEventsRunAfterDrawing) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    scripted.clearTranscript();
+    window.updtStatus(0.5f);
+    EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"bar: 1432.5", "percent: 50%", "events"}));
+}
+
+}  // namespace
