@@ -1,0 +1,206 @@
+// The POSIX file system: the core's Windows-shaped paths on a Linux disk,
+// with Windows' rules where Linux differs (rename never replaces, copy
+// replaces, listings skip hidden names). errno becomes a Failure only here
+// and in the helpers beside this file.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/native.hpp"
+#include "posix_file_errors.hpp"
+#include "posix_file_handles.hpp"
+#include "posix_file_listing.hpp"
+#include "posix_file_paths.hpp"
+#include "posix_file_table.hpp"
+
+namespace platform::posixfs {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;
+
+UniqueFd openOrRaise(const std::string& hostPath, int flags) {
+    for (;;) {
+        const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, kNewFileMode);
+        if (fd >= 0) return UniqueFd(fd);
+        if (errno != EINTR) raiseErrno(errno);
+    }
+}
+
+struct stat statOrRaise(const std::string& hostPath) {
+    struct stat info {};
+    if (::stat(hostPath.c_str(), &info) != 0) raiseErrno(errno);
+    return info;
+}
+
+bool existsNoFollow(const std::string& hostPath) {
+    struct stat info {};
+    return ::lstat(hostPath.c_str(), &info) == 0;
+}
+
+// A temporary file beside the target that is removed unless kept.
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& besideTarget) {
+        const SplitPath split = splitLast(besideTarget);
+        std::string pattern = split.folder + "/." + split.name + ".copy-XXXXXX";
+        fd_ = UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
+        if (!fd_.valid()) raiseErrno(errno);
+        path_ = std::move(pattern);
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile() {
+        fd_.close();
+        if (!kept_) ::unlink(path_.c_str());
+    }
+
+    int fd() const { return fd_.get(); }
+    const std::string& path() const { return path_; }
+    void closeOrRaise() {
+        const int error = fd_.close();
+        if (error != 0 && error != EINTR) raiseErrno(error);
+    }
+    void keep() { kept_ = true; }
+
+private:
+    UniqueFd fd_;
+    std::string path_;
+    bool kept_ = false;
+};
+
+void copyContents(int from, int to) {
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    std::int64_t offset = 0;
+    for (;;) {
+        const std::size_t got = readAt(from, offset, buffer);
+        if (got == 0) return;
+        writeAt(to, offset, std::span<const std::uint8_t>(buffer.data(), got));
+        offset += static_cast<std::int64_t>(got);
+    }
+}
+
+class PosixFileSystem final : public FileSystem {
+public:
+    explicit PosixFileSystem(std::string driveRoot) : driveRoot_(std::move(driveRoot)) {}
+    ~PosixFileSystem() override { table_->closeAll(); }
+
+    std::unique_ptr<RecordFile> openRecordFile(const std::string& path, std::size_t recordLength,
+                                               bool emptyFirst) override {
+        if (recordLength == 0) raise(ErrorNumber::InvalidCall);
+        UniqueFd fd = openOrRaise(host(path), O_RDWR | O_CREAT | (emptyFirst ? O_TRUNC : 0));
+        return makeRecordFile(table_, table_->add(std::move(fd)), recordLength);
+    }
+
+    std::unique_ptr<ByteFile> openByteFile(const std::string& path) override {
+        UniqueFd fd = openOrRaise(host(path), O_RDWR | O_CREAT);
+        return makeByteFile(table_, table_->add(std::move(fd)));
+    }
+
+    std::unique_ptr<OutputFile> openForOutput(const std::string& path) override {
+        UniqueFd fd = openOrRaise(host(path), O_WRONLY | O_CREAT | O_TRUNC);
+        return makeOutputFile(table_, table_->add(std::move(fd)));
+    }
+
+    std::int64_t fileLength(const std::string& path) override {
+        const struct stat info = statOrRaise(host(path));
+        if (S_ISDIR(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
+        return static_cast<std::int64_t>(info.st_size);
+    }
+
+    void remove(const std::string& path) override {
+        if (::unlink(host(path).c_str()) != 0) raiseErrno(errno);
+    }
+
+    void rename(const std::string& from, const std::string& to) override {
+        const std::string source = host(from);
+        const std::string target = host(to);
+        if (!existsNoFollow(source)) raise(ErrorNumber::FileNotFound);
+        if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+        if (errno != EINVAL && errno != ENOSYS) raiseErrno(errno);
+        // A file system without the no-replace rename: a hard link cannot
+        // replace either, and the old name goes only once the new one exists.
+        if (::link(source.c_str(), target.c_str()) != 0) raiseErrno(errno);
+        if (::unlink(source.c_str()) != 0) {
+            const int error = errno;
+            ::unlink(target.c_str());
+            raiseErrno(error);
+        }
+    }
+
+    void copy(const std::string& from, const std::string& to) override {
+        const std::string source = host(from);
+        const std::string target = host(to);
+        UniqueFd input = openOrRaise(source, O_RDONLY);
+        const struct stat sourceInfo = [&] {
+            struct stat info {};
+            if (::fstat(input.get(), &info) != 0) raiseErrno(errno);
+            return info;
+        }();
+        if (S_ISDIR(sourceInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
+        struct stat targetInfo {};
+        if (::stat(target.c_str(), &targetInfo) == 0) {
+            if (S_ISDIR(targetInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
+            // A read-only target is not replaced, as on Windows.
+            if (::access(target.c_str(), W_OK) != 0) raiseErrno(errno);
+        }
+        // Written beside the target and renamed over it, so that a failed copy
+        // never leaves a half-written target.
+        TemporaryFile temporary(target);
+        copyContents(input.get(), temporary.fd());
+        if (::fchmod(temporary.fd(), sourceInfo.st_mode & 07777) != 0) raiseErrno(errno);
+        if (::fsync(temporary.fd()) != 0) raiseErrno(errno);
+        temporary.closeOrRaise();
+        if (::rename(temporary.path().c_str(), target.c_str()) != 0) raiseErrno(errno);
+        temporary.keep();
+    }
+
+    std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
+        return listMatching(host(pattern), includeFolders);
+    }
+
+    std::uint32_t attributes(const std::string& path) override {
+        const std::string hostPath = host(path);
+        const struct stat info = statOrRaise(hostPath);
+        std::uint32_t attributes = 0;
+        if (S_ISDIR(info.st_mode)) attributes |= kAttrDirectory;
+        else attributes |= kAttrArchive;
+        std::string name = splitLast(hostPath).name;
+        if (name.empty()) {  // a folder named with a trailing separator
+            std::string trimmed = hostPath;
+            while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+            name = splitLast(trimmed).name;
+        }
+        if (!name.empty() && name.front() == '.' && name != "." && name != "..") attributes |= kAttrHidden;
+        if (::access(hostPath.c_str(), W_OK) != 0) attributes |= kAttrReadOnly;
+        return attributes;
+    }
+
+    void closeAll() override { table_->closeAll(); }
+
+private:
+    std::string host(const std::string& path) const {
+        if (path.empty() || path.find('\0') != std::string::npos) raise(ErrorNumber::BadFileNameOrNumber);
+        return hostPathFor(driveRoot_, path);
+    }
+
+    std::string driveRoot_;
+    std::shared_ptr<FileTable> table_ = std::make_shared<FileTable>();
+};
+
+}  // namespace
+}  // namespace platform::posixfs
+
+namespace platform {
+
+std::unique_ptr<FileSystem> makeFileSystem(const std::string& driveRoot) {
+    return std::make_unique<posixfs::PosixFileSystem>(driveRoot);
+}
+
+}  // namespace platform
