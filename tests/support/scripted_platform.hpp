@@ -155,6 +155,8 @@ std::string answerName(platform::Answer answer);
 std::string escapeLineFeeds(std::string_view text);
 // Shortest decimal that reads back as exactly this float ("716.25", "0").
 std::string twipsText(float twips);
+// The box line up to its answer: "box: <text> | title=... | default=<n>".
+std::string boxDescription(const platform::MessageBox& box);
 std::string boxLine(const platform::MessageBox& box, platform::Answer answer);
 std::string unansweredBoxLine(const platform::MessageBox& box);
 std::string windowShowLine(const platform::StatusWindowLayout& layout);
@@ -163,6 +165,9 @@ std::string folderFailureLine(std::string_view title, const platform::Failure& f
 std::string registryDataText(const std::vector<std::uint8_t>& bytes);
 std::string settingLine(std::string_view application, std::string_view section, std::string_view key,
                         std::string_view value);
+// The shell-link line up to its result (for a call that failed).
+std::string shellLinkCall(std::string_view folder, std::string_view name, std::string_view path,
+                          std::string_view arguments);
 std::string shellLinkLine(std::string_view folder, std::string_view name, std::string_view path,
                           std::string_view arguments, std::int32_t result);
 // line + " (failed <number>)".

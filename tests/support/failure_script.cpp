@@ -1,0 +1,60 @@
+#include "failure_script.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <utility>
+
+namespace testsupport {
+
+bool containsIgnoringCase(std::string_view text, std::string_view part) {
+    const auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
+    return std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
+}
+
+void FailureScript::add(std::string operation, std::string pathContains, int occurrence, bool persistent,
+                        platform::Failure failure) {
+    if (occurrence < 1) throw std::invalid_argument("failOn: occurrence counts from 1");
+    rules_.push_back(Rule{std::move(operation), std::move(pathContains), occurrence, persistent,
+                          std::move(failure)});
+}
+
+void FailureScript::check(std::string_view operation, std::initializer_list<std::string_view> subjects) {
+    std::vector<std::string> key(subjects.begin(), subjects.end());
+    auto found = calls_.find(operation);
+    if (found == calls_.end()) found = calls_.emplace(std::string(operation), decltype(found->second){}).first;
+    ++found->second[key];
+
+    const Rule* firing = nullptr;
+    for (Rule& rule : rules_) {
+        if (rule.operation != operation) continue;
+        const bool matches = rule.pathContains.empty() ||
+                             std::any_of(subjects.begin(), subjects.end(), [&](std::string_view subject) {
+                                 return containsIgnoringCase(subject, rule.pathContains);
+                             });
+        if (!matches) continue;
+        ++rule.matchingCalls;
+        const bool fires = rule.matchingCalls == rule.occurrence ||
+                           (rule.persistent && rule.matchingCalls > rule.occurrence);
+        if (fires && firing == nullptr) firing = &rule;
+    }
+    if (firing != nullptr) throw firing->failure;
+}
+
+std::size_t FailureScript::calls(std::string_view operation, std::string_view pathContains) const {
+    const auto found = calls_.find(operation);
+    if (found == calls_.end()) return 0;
+    std::size_t total = 0;
+    for (const auto& [subjects, count] : found->second) {
+        const bool matches = pathContains.empty() ||
+                             std::any_of(subjects.begin(), subjects.end(), [&](const std::string& subject) {
+                                 return containsIgnoringCase(subject, pathContains);
+                             });
+        if (matches) total += count;
+    }
+    return total;
+}
+
+}  // namespace testsupport

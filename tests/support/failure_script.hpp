@@ -1,0 +1,38 @@
+#pragma once
+// Scripted failures: which call of which operation raises which Failure.
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/failure.hpp"
+
+namespace testsupport {
+
+class FailureScript {
+public:
+    void add(std::string operation, std::string pathContains, int occurrence, bool persistent,
+             platform::Failure failure);
+    // Counts the call and raises the Failure of a rule that fires on it.
+    void check(std::string_view operation, std::initializer_list<std::string_view> subjects);
+    std::size_t calls(std::string_view operation, std::string_view pathContains) const;
+
+private:
+    struct Rule {
+        std::string operation;
+        std::string pathContains;
+        int occurrence;
+        bool persistent;
+        platform::Failure failure;
+        int matchingCalls = 0;
+    };
+    std::vector<Rule> rules_;
+    // operation -> subjects of a call -> how many such calls
+    std::map<std::string, std::map<std::vector<std::string>, std::size_t>, std::less<>> calls_;
+};
+
+// Whether text contains part, ignoring ASCII case; "" is in every text.
+bool containsIgnoringCase(std::string_view text, std::string_view part);
+
+}  // namespace testsupport

@@ -1,0 +1,205 @@
+// Files of the scripted platform: the real file system below the temporary
+// root, with opens, closes, deletes, renames and copies transcribed and any
+// call failing on demand before it touches the disk.
+#include <algorithm>
+
+#include "scripted_state.hpp"
+
+namespace testsupport {
+
+void ScriptedPlatform::State::forgetOpenFile(std::uint64_t token) {
+    std::erase_if(openFiles, [token](const auto& entry) { return entry.first == token; });
+}
+
+namespace {
+
+using State = ScriptedPlatform::State;
+
+// Keeps the program's list of open files: an entry from opening until an
+// explicit close, the object's end or "close all".
+class OpenFileEntry {
+public:
+    OpenFileEntry(std::shared_ptr<State> state, std::string path)
+        : state_(std::move(state)), path_(std::move(path)), token_(state_->nextOpenToken++) {
+        state_->openFiles.emplace_back(token_, path_);
+    }
+    OpenFileEntry(const OpenFileEntry&) = delete;
+    OpenFileEntry& operator=(const OpenFileEntry&) = delete;
+    ~OpenFileEntry() { state_->forgetOpenFile(token_); }
+
+    State& state() const { return *state_; }
+    const std::string& path() const { return path_; }
+    void forget() { state_->forgetOpenFile(token_); }
+
+private:
+    std::shared_ptr<State> state_;
+    std::string path_;
+    std::uint64_t token_;
+};
+
+class ScriptedRecordFile final : public platform::RecordFile {
+public:
+    ScriptedRecordFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::RecordFile> inner)
+        : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
+
+    std::size_t recordLength() const override { return inner_->recordLength(); }
+
+    void read(std::int64_t record, std::span<std::uint8_t> buffer) override {
+        entry_.state().failures.check("read", {entry_.path()});
+        inner_->read(record, buffer);
+    }
+    void write(std::int64_t record, std::span<const std::uint8_t> data) override {
+        entry_.state().failures.check("write", {entry_.path()});
+        inner_->write(record, data);
+    }
+    std::int64_t length() override {
+        entry_.state().failures.check("length", {entry_.path()});
+        return inner_->length();
+    }
+    void flush() override {
+        entry_.state().failures.check("flush", {entry_.path()});
+        inner_->flush();
+    }
+    void close() override {
+        entry_.state().transcribed("file: close " + entry_.path(), [&] {
+            entry_.state().failures.check("close", {entry_.path()});
+            inner_->close();
+            entry_.forget();
+        });
+    }
+
+private:
+    OpenFileEntry entry_;
+    std::unique_ptr<platform::RecordFile> inner_;
+};
+
+class ScriptedByteFile final : public platform::ByteFile {
+public:
+    ScriptedByteFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::ByteFile> inner)
+        : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
+
+    void write(std::int64_t position, std::span<const std::uint8_t> data) override {
+        entry_.state().failures.check("write", {entry_.path()});
+        inner_->write(position, data);
+    }
+    std::int64_t length() override {
+        entry_.state().failures.check("length", {entry_.path()});
+        return inner_->length();
+    }
+    void close() override {
+        entry_.state().transcribed("file: close " + entry_.path(), [&] {
+            entry_.state().failures.check("close", {entry_.path()});
+            inner_->close();
+            entry_.forget();
+        });
+    }
+
+private:
+    OpenFileEntry entry_;
+    std::unique_ptr<platform::ByteFile> inner_;
+};
+
+class ScriptedOutputFile final : public platform::OutputFile {
+public:
+    ScriptedOutputFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::OutputFile> inner)
+        : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
+
+    void close() override {
+        entry_.state().transcribed("file: close " + entry_.path(), [&] {
+            entry_.state().failures.check("close", {entry_.path()});
+            inner_->close();
+            entry_.forget();
+        });
+    }
+
+private:
+    OpenFileEntry entry_;
+    std::unique_ptr<platform::OutputFile> inner_;
+};
+
+class ScriptedFileSystem final : public platform::FileSystem {
+public:
+    explicit ScriptedFileSystem(State& state) : state_(state) {}
+
+    std::unique_ptr<platform::RecordFile> openRecordFile(const std::string& path, std::size_t recordLength,
+                                                         bool emptyFirst) override {
+        const std::string line = "file: open " + path + " (" + std::to_string(recordLength) +
+                                 (emptyFirst ? ", emptied)" : ")");
+        return state_.transcribed(line, [&]() -> std::unique_ptr<platform::RecordFile> {
+            state_.failures.check("openRecordFile", {path});
+            auto inner = state_.hostFiles->openRecordFile(path, recordLength, emptyFirst);
+            return std::make_unique<ScriptedRecordFile>(state_.shared_from_this(), path, std::move(inner));
+        });
+    }
+
+    std::unique_ptr<platform::ByteFile> openByteFile(const std::string& path) override {
+        return state_.transcribed("file: open " + path + " (bytes)", [&]() -> std::unique_ptr<platform::ByteFile> {
+            state_.failures.check("openByteFile", {path});
+            auto inner = state_.hostFiles->openByteFile(path);
+            return std::make_unique<ScriptedByteFile>(state_.shared_from_this(), path, std::move(inner));
+        });
+    }
+
+    std::unique_ptr<platform::OutputFile> openForOutput(const std::string& path) override {
+        return state_.transcribed("file: create " + path, [&]() -> std::unique_ptr<platform::OutputFile> {
+            state_.failures.check("openForOutput", {path});
+            auto inner = state_.hostFiles->openForOutput(path);
+            return std::make_unique<ScriptedOutputFile>(state_.shared_from_this(), path, std::move(inner));
+        });
+    }
+
+    std::int64_t fileLength(const std::string& path) override {
+        state_.failures.check("fileLength", {path});
+        return state_.hostFiles->fileLength(path);
+    }
+
+    void remove(const std::string& path) override {
+        state_.transcribed("file: delete " + path, [&] {
+            state_.failures.check("remove", {path});
+            state_.hostFiles->remove(path);
+        });
+    }
+
+    void rename(const std::string& from, const std::string& to) override {
+        state_.transcribed("file: rename " + from + " -> " + to, [&] {
+            state_.failures.check("rename", {from, to});
+            state_.hostFiles->rename(from, to);
+        });
+    }
+
+    void copy(const std::string& from, const std::string& to) override {
+        state_.transcribed("file: copy " + from + " -> " + to, [&] {
+            state_.failures.check("copy", {from, to});
+            state_.hostFiles->copy(from, to);
+        });
+    }
+
+    std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
+        state_.failures.check("list", {pattern});
+        return state_.hostFiles->list(pattern, includeFolders);
+    }
+
+    std::uint32_t attributes(const std::string& path) override {
+        state_.failures.check("attributes", {path});
+        return state_.hostFiles->attributes(path);
+    }
+
+    void closeAll() override {
+        state_.transcribed("file: close all", [&] {
+            state_.failures.check("closeAll", {});
+            state_.hostFiles->closeAll();
+            state_.openFiles.clear();
+        });
+    }
+
+private:
+    State& state_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::FileSystem> makeScriptedFileSystem(ScriptedPlatform::State& state) {
+    return std::make_unique<ScriptedFileSystem>(state);
+}
+
+}  // namespace testsupport
