@@ -11,7 +11,7 @@ std::string describe(ErrorNumber number) {
     case ErrorNumber::OutOfMemory: return "Memória insuficiente";
     case ErrorNumber::SubscriptOutOfRange: return "Subscrito fora do intervalo";
     case ErrorNumber::TypeMismatch: return "Tipos incompatíveis";
-    case ErrorNumber::DllNotFound: return "Arquivo não encontrado";
+    case ErrorNumber::DllNotFound: return "Erro ao carregar a DLL";
     case ErrorNumber::BadFileNameOrNumber: return "Nome ou número de arquivo incorreto";
     case ErrorNumber::FileNotFound: return "Arquivo não encontrado";
     case ErrorNumber::BadFileMode: return "Modo de arquivo incorreto";

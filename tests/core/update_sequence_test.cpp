@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "driver/update_sequence.hpp"
+#include "sequence_fixture.hpp"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::ErrorNumber;
+using platform::Failure;
+using platform::Icon;
+using renovex::RunEnd;
+using testsupport::boxLine;
+using testsupport::Bytes;
+using testsupport::bytesOf;
+using testsupport::putInt16;
+using testsupport::putText;
+using testsupport::SequenceFixture;
+
+const std::string kWarning = boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
+                                      Icon::Exclamation, DefaultButton::First},
+                                     Answer::Ok);
+const std::string kShortcutQuestion = "Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?";
+
+std::string shortcutBox(Answer answer) {
+    return boxLine({kShortcutQuestion, "Lumitape", Buttons::YesNo, Icon::Question, DefaultButton::First}, answer);
+}
+std::string finalBox() {
+    return boxLine({renovex::kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First},
+                   Answer::Ok);
+}
+std::string errorBox(const std::string& text, Answer answer) {
+    return boxLine({text, "Erro", Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second}, answer);
+}
+
+// Old client records (375 bytes): two whole ones and 200 bytes of a third.
+Bytes oldClientFile() {
+    Bytes file(2 * 375 + 200, 0);
+    putText(file, 0, "Ana Souza");
+    putText(file, 221, "Boa cliente" + std::string(39, ' '));
+    putInt16(file, 283, 2);
+    putInt16(file, 285, 7);
+    putInt16(file, 287, 8);
+    const std::size_t second = 375;
+    putText(file, second + 221, std::string(50, ' '));
+    putInt16(file, second + 305, 1);
+    putInt16(file, second + 307, 9);
+    const std::size_t third = 750;
+    putText(file, third + 0, "Carlos");
+    putText(file, third + 196, "Rio ");
+    return file;
+}
+
+// A new client record (347 bytes) with every text field blank.
+Bytes blankNewClient() {
+    Bytes r(347, 0);
+    struct Text {
+        std::size_t offset, width;
+    };
+    for (Text t : {Text{0, 15}, Text{15, 35}, Text{50, 12}, Text{62, 15}, Text{81, 50}, Text{135, 20}, Text{155, 15},
+                   Text{170, 12}, Text{182, 12}, Text{194, 12}, Text{206, 25}, Text{319, 20}}) {
+        putText(r, t.offset, std::string(t.width, ' '));
+    }
+    return r;
+}
+
+Bytes expectedClientFile() {
+    Bytes first = blankNewClient();
+    putText(first, 0, "Ana Souza");
+    testsupport::putInt32(first, 231, 1);
+    putInt16(first, 247, 2);
+    putInt16(first, 249, 7);
+    putInt16(first, 251, 8);
+    Bytes second = blankNewClient();
+    putInt16(second, 249, 7);  // list A after a count of 0 keeps the first record's elements
+    putInt16(second, 251, 8);
+    putInt16(second, 269, 1);
+    putInt16(second, 271, 9);
+    Bytes third = second;  // the read past the end gives zero bytes
+    putInt16(third, 269, 0);
+    putText(third, 0, "Carlos");
+    putText(third, 206, "Rio ");
+    Bytes all = first;
+    all.insert(all.end(), second.begin(), second.end());
+    all.insert(all.end(), third.begin(), third.end());
+    return all;
+}
+
+Bytes oldStoreFile() {
+    Bytes r(326, ' ');
+    putText(r, 0, "Videolocadora Estrela");
+    testsupport::putInt32(r, 160, 77);
+    return r;
+}
+
+TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
+    fixture.scripted.writeFile(fixture.path("DadosLoc.lpd"), oldStoreFile());
+    fixture.scripted.answer(Answer::Ok);   // run-once warning
+    fixture.scripted.answer(Answer::Yes);  // shortcut
+    fixture.scripted.answer(Answer::Ok);   // final message
+
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"), (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes), finalBox()}));
+    EXPECT_TRUE(fixture.scripted.transcriptOf("folder").empty());
+    EXPECT_EQ(fixture.scripted.transcriptOf("caption"), (std::vector<std::string>{"caption: Atualizando o Lumitape"}));
+    EXPECT_EQ(fixture.scripted.transcriptOf("label"),
+              (std::vector<std::string>{"label: Criando Novos Arquivos...", "label: Arquivo de Inicialização",
+                                        "label: Clientes Responsáveis", "label: Clientes Dependentes", "label: Fitas",
+                                        "label: Selos", "label: Distribuidores", "label: Locadora",
+                                        "label: Atualizando Caixa...", "label: Salvando Data no Livro Caixa...",
+                                        "label: Atualizando o Programa...", "label: Criando Atalhos..."}));
+    std::vector<std::string> percents;
+    for (const char* p : {"0",   // sequence
+                          "0", "10", "20", "30", "40", "50", "60", "69", "80", "89", "94", "100",  // new files
+                          "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100",  // passes
+                          "0",                                                                 // cash
+                          "0", "100",                                                          // date stamp
+                          "0", "10", "20", "44", "69", "80", "89", "100",                      // program
+                          "25", "100"}) {
+        percents.push_back(std::string("percent: ") + p + "%");
+    }
+    EXPECT_EQ(fixture.scripted.transcriptOf("percent"), percents);
+    const auto windowLines = fixture.scripted.transcriptOf("window");
+    ASSERT_EQ(windowLines.size(), 2u);
+    EXPECT_EQ(windowLines.back(), "window: close");
+    EXPECT_EQ(fixture.scripted.transcript().back(), "end program");
+
+    // Data files, byte for byte.
+    EXPECT_EQ(fixture.file("DadosCli.lpd"), expectedClientFile());
+    EXPECT_EQ(fixture.file("DadosCli.ant"), oldClientFile());
+    const Bytes oldStore = oldStoreFile();
+    Bytes store(oldStore.begin(), oldStore.begin() + 286);
+    store.resize(290, 0);  // memo number 0: the free text is blank
+    EXPECT_EQ(fixture.file("DadosLoc.lpd"), store);
+    EXPECT_EQ(fixture.file("Lumitape.ini"), Bytes(1214, 0));  // missing: one record from zero bytes
+    for (const char* name : {"DadosDep.lpd", "DadosFit.lpd", "FitaSelo.lpd", "DadosFrn.lpd"}) {
+        EXPECT_TRUE(fixture.file(name).empty()) << name;
+    }
+    EXPECT_EQ(fixture.file("Caixa.lpd"), Bytes(14, 0));
+    EXPECT_EQ(fixture.file("Memos.lpd"), bytesOf("Boa cliente"));
+    EXPECT_EQ(fixture.file("RegMemos.lpd"), (Bytes{1, 0, 0, 0, 11, 0, 0, 0}));
+    for (const char* name : {"PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"}) {
+        EXPECT_EQ(fixture.file(name), (Bytes{0x41, 0xC8, 0x4C, 0x00, 0x00, 0x00})) << name;
+    }
+    for (const char* name : {"DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "LivroCx.lpd", "LivroFts.lpd",
+                             "FitasDev.lpd"}) {
+        EXPECT_TRUE(fixture.file(name).empty()) << name;
+    }
+    for (const char* name : {"Lumitape.x", "DadosCli.x", "DadosLoc.x", "Caixa.x", "Lumitape.ex_"}) {
+        EXPECT_FALSE(fixture.scripted.exists(fixture.path(name))) << name;
+    }
+
+    // Program, shipped files, registry, options, shortcut.
+    EXPECT_EQ(fixture.file("Lumitape.exe"), fixture.newProgram);
+    EXPECT_EQ(fixture.file("Lumitape110.bin"), fixture.oldProgram);
+    EXPECT_EQ(fixture.file("DadosMid.lpd"), bytesOf("midias novas"));
+    EXPECT_EQ(fixture.file("Config.ini"), bytesOf("[Config]"));
+    EXPECT_EQ(fixture.scripted.transcriptOf("process").size(), 1u);
+    auto version = fixture.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->bytes, bytesOf("1.2.1"));
+    EXPECT_EQ(fixture.scripted.setting("Lumitape", "Opções", "ImpNotaVda"), "1");
+    EXPECT_EQ(fixture.scripted.setting("Lumitape", "Opções", "ImpNotaVdaCli"), "1");
+    EXPECT_EQ(fixture.scripted.transcriptOf("shell"),
+              (std::vector<std::string>{testsupport::shellLinkLine("Iniciar", "Lumitape", fixture.path("Lumitape.exe"), "", 1)}));
+    EXPECT_TRUE(fixture.scripted.openFiles().empty());
+    EXPECT_TRUE(fixture.scripted.allAnswersUsed());
+}
+
+TEST(UpdateSequence, CancelAtTheWarningTouchesNothing) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
+    fixture.scripted.answer(Answer::Cancel);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Immediate);
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
+              (std::vector<std::string>{boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
+                                                 Icon::Exclamation, DefaultButton::First},
+                                                Answer::Cancel)}));
+    EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
+    EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty() ||
+                fixture.scripted.transcriptOf("file") == std::vector<std::string>{"file: close all"});
+    EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosCli.ant")));
+    EXPECT_TRUE(fixture.scripted.programEnded());
+}
+
+TEST(UpdateSequence, DeclinedVersionEndsQuietly) {
+    for (Answer answer : {Answer::No, Answer::Cancel}) {
+        SequenceFixture fixture;
+        fixture.scripted.setRegistryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão",
+                                          platform::kRegString, bytesOf("1.2.1"));
+        fixture.scripted.answer(answer);
+        EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+        EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 1u);
+        EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
+        EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty());
+    }
+}
+
+TEST(UpdateSequence, AbortInsideAPassDoesNotEndTheRun) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
+    fixture.scripted.failOn("read", "DadosCli", 1, false, Failure(ErrorNumber::DeviceIoError));
+    for (Answer a : {Answer::Ok, Answer::Abort, Answer::No, Answer::Ok}) fixture.scripted.answer(a);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
+              (std::vector<std::string>{kWarning, errorBox("Erro de E/S do dispositivo", Answer::Abort),
+                                        shortcutBox(Answer::No), finalBox()}));
+    EXPECT_EQ(fixture.file("DadosCli.lpd"), oldClientFile());
+    EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosCli.ant")));
+    // The passes after it, the program and the stamp still ran.
+    EXPECT_TRUE(fixture.scripted.exists(fixture.path("DadosLoc.ant")));
+    EXPECT_EQ(fixture.file("Lumitape.exe"), fixture.newProgram);
+    EXPECT_TRUE(fixture.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão"));
+}
+
+TEST(UpdateSequence, FailedOptionsOfferRetryIgnoreAndAbort) {
+    {
+        SequenceFixture retried;
+        retried.scripted.writeFile(retried.path("DadosCli.lpd"), oldClientFile());
+        retried.scripted.failOn("save", "ImpNotaVdaCli", 1, false, Failure(ErrorNumber::PermissionDenied));
+        for (Answer a : {Answer::Ok, Answer::Retry, Answer::No, Answer::Ok}) retried.scripted.answer(a);
+        EXPECT_EQ(renovex::runUpdateSequence(retried.scripted.platform()), RunEnd::Completed);
+        EXPECT_EQ(retried.scripted.calls("save", "ImpNotaVda"), 4u);  // both saves made twice
+        EXPECT_EQ(retried.scripted.setting("Lumitape", "Opções", "ImpNotaVdaCli"), "1");
+    }
+    {
+        SequenceFixture ignored;
+        ignored.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
+        for (Answer a : {Answer::Ok, Answer::Ignore, Answer::No, Answer::Ok}) ignored.scripted.answer(a);
+        ignored.scripted.writeFile(ignored.path("DadosCli.lpd"), {});
+        EXPECT_EQ(renovex::runUpdateSequence(ignored.scripted.platform()), RunEnd::Completed);
+        const auto& lines = ignored.scripted.transcript();
+        auto box = std::find(lines.begin(), lines.end(), errorBox("Permissão negada", Answer::Ignore));
+        ASSERT_NE(box, lines.end());
+        // The files are all closed before the box; the next label follows.
+        EXPECT_EQ(*(box - 1), "file: close all");
+        EXPECT_EQ(*std::find_if(box, lines.end(), [](const std::string& l) { return l.starts_with("label:"); }),
+                  "label: Atualizando o Programa...");
+    }
+    {
+        SequenceFixture aborted;
+        aborted.scripted.writeFile(aborted.path("DadosCli.lpd"), {});
+        aborted.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
+        aborted.scripted.answer(Answer::Ok);
+        aborted.scripted.answer(Answer::Abort);
+        EXPECT_EQ(renovex::runUpdateSequence(aborted.scripted.platform()), RunEnd::Immediate);
+        EXPECT_FALSE(aborted.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão"));
+        EXPECT_EQ(aborted.file("Lumitape.exe"), aborted.oldProgram);
+        EXPECT_FALSE(aborted.scripted.window().open);
+        EXPECT_TRUE(aborted.scripted.programEnded());
+        EXPECT_TRUE(aborted.scripted.allAnswersUsed());
+    }
+}
+
+TEST(UpdateSequence, RetryAtTheShortcutAsksTheQuestionAgain) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), {});
+    fixture.scripted.failOn("getWinPlatform", "", 1, false, Failure(ErrorNumber::FileNotFound));
+    for (Answer a : {Answer::Ok, Answer::Yes, Answer::Retry, Answer::Yes, Answer::Ok}) fixture.scripted.answer(a);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
+              (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes), errorBox("Arquivo não encontrado", Answer::Retry),
+                                        shortcutBox(Answer::Yes), finalBox()}));
+    EXPECT_EQ(fixture.scripted.transcriptOf("shell").size(), 1u);
+}
+
+TEST(UpdateSequence, IgnoreAtTheWarningGoesOnAndAtTheSearchEndsQuietly) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), {});
+    fixture.scripted.failOn("showMessage", "ÚNICA VEZ", 1, false, Failure(ErrorNumber::OutOfMemory));
+    fixture.scripted.failOn("list", "DadosCli", 1, true, Failure(ErrorNumber::DeviceUnavailable));
+    fixture.scripted.answer(Answer::Ignore);  // the warning's failure: as if OK
+    fixture.scripted.answer(Answer::Abort);   // the search's own dialog: no folder
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+    EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
+    EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosPrd.lpd")));
+}
+
+}  // namespace
