@@ -29,6 +29,8 @@ UniqueFd openOrRaise(const std::string& hostPath, int flags) {
     for (;;) {
         const int fd = ::open(hostPath.c_str(), flags | O_CLOEXEC, kNewFileMode);
         if (fd >= 0) return UniqueFd(fd);
+        // Creating in a folder that does not exist: Windows names the path.
+        if (errno == ENOENT && (flags & O_CREAT) != 0) raise(ErrorNumber::PathNotFound);
         if (errno != EINTR) raiseErrno(errno);
     }
 }
@@ -51,7 +53,7 @@ public:
         const SplitPath split = splitLast(besideTarget);
         std::string pattern = split.folder + "/." + split.name + ".copy-XXXXXX";
         fd_ = UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
-        if (!fd_.valid()) raiseErrno(errno);
+        if (!fd_.valid()) raise(errno == ENOENT ? ErrorNumber::PathNotFound : errorNumberFor(errno));
         path_ = std::move(pattern);
     }
     TemporaryFile(const TemporaryFile&) = delete;
@@ -123,6 +125,7 @@ public:
         const std::string target = host(to);
         if (!existsNoFollow(source)) raise(ErrorNumber::FileNotFound);
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
+        if (errno == ENOENT) raise(ErrorNumber::PathNotFound);  // the source exists: the target's folder does not
         if (errno != EINVAL && errno != ENOSYS) raiseErrno(errno);
         // A file system without the no-replace rename: a hard link cannot
         // replace either, and the old name goes only once the new one exists.

@@ -1,0 +1,318 @@
+// The POSIX file system against a real temporary folder standing for "C:".
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/native.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ErrorNumber;
+using platform::Failure;
+using Bytes = std::vector<std::uint8_t>;
+
+class TemporaryDrive {
+public:
+    TemporaryDrive() {
+        std::random_device entropy;
+        for (;;) {
+            path_ = fs::temp_directory_path() / ("posix-files-" + std::to_string(entropy()) + std::to_string(entropy()));
+            if (fs::create_directory(path_)) break;
+        }
+    }
+    ~TemporaryDrive() {
+        std::error_code ignored;
+        fs::permissions(path_ / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryDrive(const TemporaryDrive&) = delete;
+    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+class PosixFiles : public ::testing::Test {
+protected:
+    TemporaryDrive drive;
+    std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem(drive.path().string());
+
+    fs::path host(const std::string& relative) const { return drive.path() / relative; }
+
+    void put(const std::string& relative, const Bytes& bytes) const {
+        fs::create_directories(host(relative).parent_path());
+        std::ofstream out(host(relative), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    Bytes get(const std::string& relative) const {
+        std::ifstream in(host(relative), std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+template <class Action>
+ErrorNumber failureOf(Action&& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.number();
+    }
+    ADD_FAILURE() << "no failure raised";
+    return ErrorNumber::InvalidCall;
+}
+
+TEST_F(PosixFiles, WindowsPathsLieBelowTheDriveRoot) {
+    struct Case {
+        std::string windowsPath;
+        std::string below;
+    };
+    const Case cases[] = {
+        {"C:\\Loja\\DadosCli.lpd", "Loja/DadosCli.lpd"},
+        {"\\DadosCli.lpd", "DadosCli.lpd"},
+        {"C:\\DadosLoc.lpd", "DadosLoc.lpd"},
+        {"d:\\Loja\\.\\Caixa.lpd", "Loja/Caixa.lpd"},
+        {"C:\\Loja\\..\\..\\..\\Fora.lpd", "Fora.lpd"},  // ".." stops at the drive's root
+        {"C:\\Loja\\\\Duplo.lpd", "Loja/Duplo.lpd"},
+    };
+    fs::create_directory(host("Loja"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.windowsPath);
+        files->openForOutput(c.windowsPath)->close();
+        EXPECT_TRUE(fs::is_regular_file(host(c.below)));
+    }
+    EXPECT_FALSE(fs::exists(drive.path().parent_path() / "Fora.lpd"));
+}
+
+TEST(PosixFilesWithoutDriveRoot, DriveLetterAndBackslashesBecomeAHostPath) {
+    TemporaryDrive drive;
+    const std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem();
+    std::string windowsFolder = "C:" + drive.path().string();
+    for (char& c : windowsFolder) {
+        if (c == '/') c = '\\';
+    }
+    files->openForOutput(windowsFolder + "\\Windows.lpd")->close();
+    files->openForOutput(drive.path().string() + "\\Posix.lpd")->close();
+    EXPECT_TRUE(fs::is_regular_file(drive.path() / "Windows.lpd"));
+    EXPECT_TRUE(fs::is_regular_file(drive.path() / "Posix.lpd"));
+}
+
+TEST_F(PosixFiles, RecordsAreSlotsOfTheRecordLengthAndReadZeroPastTheEnd) {
+    {
+        auto file = files->openRecordFile("C:\\Novo.lpd", 4);
+        EXPECT_EQ(file->recordLength(), 4u);
+        EXPECT_EQ(file->length(), 0);
+        file->write(3, Bytes{1, 2, 3, 4});
+        EXPECT_EQ(file->length(), 12);
+        file->flush();
+        file->close();
+    }
+    EXPECT_EQ(get("Novo.lpd"), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}));
+
+    put("Meio.lpd", Bytes{9, 8, 7, 6, 5, 4});  // one and a half records of 4
+    auto file = files->openRecordFile("C:\\Meio.lpd", 4);
+    Bytes buffer(4, 0xEE);
+    file->read(2, buffer);
+    EXPECT_EQ(buffer, (Bytes{5, 4, 0, 0}));
+    buffer.assign(4, 0xEE);
+    file->read(10, buffer);
+    EXPECT_EQ(buffer, (Bytes{0, 0, 0, 0}));
+    file->read(1, buffer);
+    EXPECT_EQ(buffer, (Bytes{9, 8, 7, 6}));
+    EXPECT_EQ(file->length(), 6) << "reading never extends the file";
+}
+
+TEST_F(PosixFiles, OpeningKeepsOrEmptiesAnExistingFile) {
+    put("Dados.lpd", Bytes{1, 2, 3, 4, 5, 6});
+    files->openRecordFile("C:\\Dados.lpd", 3)->close();
+    EXPECT_EQ(get("Dados.lpd"), (Bytes{1, 2, 3, 4, 5, 6}));
+    files->openRecordFile("C:\\Dados.lpd", 3, true)->close();
+    EXPECT_EQ(get("Dados.lpd"), Bytes{});
+    put("Saida.txt", Bytes{1, 2});
+    files->openForOutput("C:\\Saida.txt")->close();
+    EXPECT_EQ(get("Saida.txt"), Bytes{});
+}
+
+TEST_F(PosixFiles, BadRecordNumbersAndBufferSizesFail) {
+    auto file = files->openRecordFile("C:\\Dados.lpd", 4);
+    Bytes buffer(4);
+    EXPECT_EQ(failureOf([&] { file->read(0, buffer); }), ErrorNumber::BadRecordNumber);
+    EXPECT_EQ(failureOf([&] { file->write(-1, buffer); }), ErrorNumber::BadRecordNumber);
+    EXPECT_EQ(failureOf([&] { file->write(std::numeric_limits<std::int64_t>::max(), buffer); }),
+              ErrorNumber::BadRecordNumber);
+    Bytes tooShort(3);
+    EXPECT_EQ(failureOf([&] { file->read(1, tooShort); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { file->write(1, tooShort); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(file->length(), 0) << "failed writes leave nothing behind";
+    EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\Zero.lpd", 0); }), ErrorNumber::InvalidCall);
+}
+
+TEST_F(PosixFiles, ByteFilesWriteAtOneBasedPositions) {
+    auto file = files->openByteFile("C:\\Bytes.bin");
+    file->write(3, Bytes{0xAB, 0xCD});
+    EXPECT_EQ(file->length(), 4);
+    file->write(1, Bytes{0x11});
+    EXPECT_EQ(failureOf([&] { file->write(0, Bytes{1}); }), ErrorNumber::BadRecordNumber);
+    file->close();
+    EXPECT_EQ(get("Bytes.bin"), (Bytes{0x11, 0, 0xAB, 0xCD}));
+}
+
+TEST_F(PosixFiles, ClosedFilesFailWithBadFileNumber) {
+    auto record = files->openRecordFile("C:\\A.lpd", 2);
+    record->close();
+    Bytes buffer(2);
+    EXPECT_EQ(failureOf([&] { record->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { record->write(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { record->length(); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { record->flush(); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { record->close(); }), ErrorNumber::BadFileNameOrNumber);
+}
+
+TEST_F(PosixFiles, CloseAllInvalidatesEveryOpenFileButNotLaterOnes) {
+    auto record = files->openRecordFile("C:\\A.lpd", 2);
+    auto bytes = files->openByteFile("C:\\B.bin");
+    auto output = files->openForOutput("C:\\C.txt");
+    auto otherSystem = platform::makeFileSystem(drive.path().string());
+    auto elsewhere = otherSystem->openRecordFile("C:\\D.lpd", 2);
+
+    files->closeAll();
+
+    Bytes buffer(2);
+    EXPECT_EQ(failureOf([&] { record->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { bytes->write(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { output->close(); }), ErrorNumber::BadFileNameOrNumber);
+    elsewhere->write(1, buffer);  // another file system's files stay open
+    auto later = files->openRecordFile("C:\\A.lpd", 2);
+    later->write(1, Bytes{7, 7});
+    later->close();
+    EXPECT_EQ(get("A.lpd"), (Bytes{7, 7}));
+}
+
+TEST_F(PosixFiles, MissingPathsFailWithFileNotFound) {
+    EXPECT_EQ(failureOf([&] { files->fileLength("C:\\Nada.lpd"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->remove("C:\\Nada.lpd"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->attributes("C:\\Nada.lpd"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->rename("C:\\Nada.lpd", "C:\\Outro.lpd"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->copy("C:\\Nada.lpd", "C:\\Outro.lpd"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\SemPasta\\Dados.lpd", 4); }), ErrorNumber::PathNotFound);
+    EXPECT_FALSE(fs::exists(host("Outro.lpd")));
+}
+
+TEST_F(PosixFiles, LengthAndRemove) {
+    put("Dados.lpd", Bytes(937, 0x41));
+    EXPECT_EQ(files->fileLength("C:\\Dados.lpd"), 937);
+    files->remove("C:\\Dados.lpd");
+    EXPECT_FALSE(fs::exists(host("Dados.lpd")));
+}
+
+TEST_F(PosixFiles, RenameNeverReplacesAnExistingFile) {
+    put("DadosCli.x", Bytes{1});
+    put("DadosCli.lpd", Bytes{2});
+    EXPECT_EQ(failureOf([&] { files->rename("C:\\DadosCli.x", "C:\\DadosCli.lpd"); }), ErrorNumber::FileAlreadyExists);
+    EXPECT_EQ(get("DadosCli.x"), Bytes{1});
+    EXPECT_EQ(get("DadosCli.lpd"), Bytes{2});
+
+    files->rename("C:\\DadosCli.lpd", "C:\\DadosCli.ant");
+    files->rename("C:\\DadosCli.x", "C:\\DadosCli.lpd");
+    EXPECT_EQ(get("DadosCli.lpd"), Bytes{1});
+    EXPECT_EQ(get("DadosCli.ant"), Bytes{2});
+    EXPECT_FALSE(fs::exists(host("DadosCli.x")));
+    EXPECT_EQ(failureOf([&] { files->rename("C:\\DadosCli.lpd", "C:\\SemPasta\\DadosCli.lpd"); }),
+              ErrorNumber::PathNotFound);
+}
+
+TEST_F(PosixFiles, CopyReplacesTheTargetWhole) {
+    put("Pacote/Config.ini", Bytes{1, 2, 3});
+    put("Loja/Config.ini", Bytes(100, 9));
+    files->copy("C:\\Pacote\\Config.ini", "C:\\Loja\\Config.ini");
+    EXPECT_EQ(get("Loja/Config.ini"), (Bytes{1, 2, 3}));
+    files->copy("C:\\Pacote\\Config.ini", "C:\\Loja\\Novo.ini");
+    EXPECT_EQ(get("Loja/Novo.ini"), (Bytes{1, 2, 3}));
+
+    EXPECT_EQ(failureOf([&] { files->copy("C:\\Pacote\\Nada.ini", "C:\\Loja\\Config.ini"); }),
+              ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files->copy("C:\\Pacote\\Config.ini", "C:\\Loja"); }),
+              ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(get("Loja/Config.ini"), (Bytes{1, 2, 3}));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(host("Loja"))) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Config.ini", "Novo.ini"})) << "no temporary file stays behind";
+}
+
+TEST_F(PosixFiles, ListingMatchesLikeWindows) {
+    for (const char* name : {"DadosCli.lpd", "dadosdep.LPD", "Memos", "a.b.c", ".oculto.lpd", "Água.lpd"}) {
+        put(std::string("Loja/") + name, Bytes{0});
+    }
+    fs::create_directories(host("Loja/Sub"));
+    fs::create_directories(host("Loja/.git"));
+    fs::create_symlink(host("Loja/Nenhum"), host("Loja/quebrado.lpd"));
+
+    using Names = std::vector<std::string>;
+    struct Case {
+        std::string pattern;
+        bool folders;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"C:\\Loja\\*.lpd", false, {"DadosCli.lpd", "dadosdep.LPD", "Água.lpd"}},
+        {"C:\\Loja\\*.*", false, {"DadosCli.lpd", "Memos", "a.b.c", "dadosdep.LPD", "Água.lpd"}},
+        {"C:\\Loja\\*", true, {"DadosCli.lpd", "Memos", "Sub", "a.b.c", "dadosdep.LPD", "Água.lpd"}},
+        {"C:\\Loja\\DADOS???.lpd", false, {"DadosCli.lpd", "dadosdep.LPD"}},
+        {"C:\\Loja\\dadoscli.lpd", false, {"DadosCli.lpd"}},
+        {"C:\\Loja\\memos.*", false, {"Memos"}},
+        {"C:\\Loja\\água.*", false, {"Água.lpd"}},
+        {"C:\\Loja\\Sub", false, {}},
+        {"C:\\Loja\\Sub", true, {"Sub"}},
+        {"C:\\Loja\\*.ant", false, {}},
+        {"C:\\SemPasta\\*.*", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(files->list(c.pattern, c.folders), c.expected);
+    }
+}
+
+TEST_F(PosixFiles, AttributesOfFilesFoldersAndHiddenNames) {
+    put("Loja/Dados.lpd", Bytes{0});
+    put("Loja/.oculto", Bytes{0});
+    EXPECT_EQ(files->attributes("C:\\Loja"), platform::kAttrDirectory);
+    EXPECT_EQ(files->attributes("C:\\Loja\\"), platform::kAttrDirectory);
+    EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive);
+    EXPECT_EQ(files->attributes("C:\\Loja\\.oculto"), platform::kAttrArchive | platform::kAttrHidden);
+    if (::geteuid() != 0) {  // root may write anything
+        fs::permissions(host("Loja/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive | platform::kAttrReadOnly);
+    }
+}
+
+TEST_F(PosixFiles, SystemErrorsBecomeTheirFailures) {
+    fs::create_directories(host("Pasta"));
+    EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\Pasta", 4); }), ErrorNumber::PathFileAccessError);
+    EXPECT_EQ(failureOf([&] { files->openRecordFile("", 4); }), ErrorNumber::BadFileNameOrNumber);
+    put("Arquivo.lpd", Bytes{0});
+    EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\Arquivo.lpd\\Dentro.lpd", 4); }), ErrorNumber::PathNotFound);
+    if (::geteuid() != 0) {
+        fs::create_directories(host("locked"));
+        put("locked/Dados.lpd", Bytes{1});
+        fs::permissions(host("locked/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\locked\\Dados.lpd", 1); }), ErrorNumber::PermissionDenied);
+        EXPECT_EQ(failureOf([&] { files->copy("C:\\Arquivo.lpd", "C:\\locked\\Dados.lpd"); }),
+                  ErrorNumber::PermissionDenied);
+        EXPECT_EQ(get("locked/Dados.lpd"), Bytes{1});
+        fs::permissions(host("locked"), fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(failureOf([&] { files->remove("C:\\locked\\Dados.lpd"); }), ErrorNumber::PermissionDenied);
+        EXPECT_EQ(failureOf([&] { files->openForOutput("C:\\locked\\Novo.txt"); }), ErrorNumber::PermissionDenied);
+    }
+}
+
+}  // namespace
