@@ -1,0 +1,71 @@
+// FitaSelo.lpd: 31-byte records become 397-byte records. The new record
+// carries its own record number, the old text and numbers, and three tables
+// of 3 x 15 entries filled from the old record or with starting values.
+#include "conversion/converter_fields.hpp"
+#include "conversion/record_converter.hpp"
+
+namespace renovex {
+
+namespace {
+using record::Field;
+
+struct OldSeal {
+    static constexpr std::size_t kLength = 31;
+    static constexpr Field kText{0, 25};
+    static constexpr Field kTableValue{25, 4};
+    static constexpr Field kNumber29{29, 2};
+};
+
+// A 3 x 15 table whose first index varies fastest.
+struct Table {
+    std::size_t offset;
+    std::size_t entryWidth;
+    static constexpr std::int32_t kFirstSize = 3;
+    static constexpr std::int32_t kSecondSize = 15;
+
+    Field entry(std::int32_t first, std::int32_t second) const {
+        record::checkIndex(first, kFirstSize);
+        record::checkIndex(second, kSecondSize);
+        const auto position = static_cast<std::size_t>((second - 1) * kFirstSize + (first - 1));
+        return {offset + position * entryWidth, entryWidth};
+    }
+};
+
+struct NewSeal {
+    static constexpr std::size_t kLength = 397;
+    static constexpr Field kRecordNumber{0, 2};
+    static constexpr Field kText{2, 25};
+    static constexpr Table kCopiedTable{27, 4};
+    static constexpr Table kOnesTable{207, 2};
+    static constexpr Table kZerosTable{297, 2};
+    static constexpr Field kNumber387{387, 2};
+    static constexpr Field kNumber389{389, 2};
+    static constexpr Field kNumber391{391, 2};
+    static constexpr Field kNumber393{393, 4};
+};
+
+static_assert(OldSeal::kNumber29.offset + OldSeal::kNumber29.width == OldSeal::kLength);
+static_assert(NewSeal::kNumber393.offset + NewSeal::kNumber393.width == NewSeal::kLength);
+}  // namespace
+
+void convertSealRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+    using Old = OldSeal;
+    using New = NewSeal;
+
+    // A record number beyond 16 bits fails with an overflow instead of wrapping.
+    record::setNumber(newRecord, New::kRecordNumber, context.recordNumber);
+    record::assignCleaned(oldRecord, Old::kText, newRecord, New::kText, context.cleaner);
+    record::copyField(oldRecord, Old::kNumber29, newRecord, New::kNumber387);
+    for (std::int32_t first = 1; first <= Table::kFirstSize; ++first) {
+        for (std::int32_t second = 1; second <= Table::kSecondSize; ++second) {
+            record::copyField(oldRecord, Old::kTableValue, newRecord, New::kCopiedTable.entry(first, second));
+            record::setNumber(newRecord, New::kOnesTable.entry(first, second), 1);
+            record::setNumber(newRecord, New::kZerosTable.entry(first, second), 0);
+        }
+    }
+    record::setNumber(newRecord, New::kNumber391, 1);
+    record::setNumber(newRecord, New::kNumber389, 0);
+    record::setNumber(newRecord, New::kNumber393, 0);
+}
+
+}  // namespace renovex
