@@ -3,7 +3,7 @@
 // other tests rely on.
 #include <gtest/gtest.h>
 
-#include "scripted_platform.hpp"
+#include "support/scripted_platform.hpp"
 
 namespace {
 
