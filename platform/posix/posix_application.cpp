@@ -1,0 +1,26 @@
+#include "posix_application.hpp"
+
+#include <unistd.h>
+
+#include <vector>
+
+#include "platform/failure.hpp"
+
+namespace platform::posix {
+
+std::string PosixApplication::programFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) throw Failure(ErrorNumber::FileNotFound);
+        if (static_cast<std::size_t>(length) < buffer.size()) {
+            std::string path(buffer.data(), static_cast<std::size_t>(length));
+            std::size_t slash = path.rfind('/');
+            if (slash == std::string::npos) throw Failure(ErrorNumber::FileNotFound);
+            return slash == 0 ? std::string("/") : path.substr(0, slash);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace platform::posix

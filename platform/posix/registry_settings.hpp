@@ -1,0 +1,23 @@
+#pragma once
+// The per-user settings where the store's program reads them on Windows:
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>,
+// a string value named after the key, in code-page bytes.
+#include "platform/registry.hpp"
+#include "platform/settings.hpp"
+
+namespace platform::posix {
+
+class RegistrySettings : public Settings {
+public:
+    explicit RegistrySettings(Registry& registry) : registry_(registry) {}
+
+    // An empty application, section or key: Failure 5. A registry that
+    // refuses: Failure 70 (no access), 61 (disk full) or 57 (other).
+    void save(const std::string& application, const std::string& section, const std::string& key,
+              const std::string& value) override;
+
+private:
+    Registry& registry_;
+};
+
+}  // namespace platform::posix
