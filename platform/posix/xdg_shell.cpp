@@ -3,11 +3,11 @@
 #include <cctype>
 
 #include "atomic_file.hpp"
+#include "command_line.hpp"
 #include "config_folders.hpp"
 #include "desktop_entry.hpp"
 #include "platform/failure.hpp"
 #include "posix_file_paths.hpp"
-#include "windows_arguments.hpp"
 
 namespace platform::posix {
 namespace {
@@ -52,7 +52,9 @@ std::int32_t XdgShell::fCreateShellLink(const std::string& folderName, const std
     entry.name = linkName;
     entry.program = posixfs::hostPathFor("", linkPath);
     if (entry.program.empty()) return 0;
-    entry.arguments = splitWindowsArguments(linkArguments);
+    // The arguments are split as they follow a program on a command line.
+    std::vector<std::string> words = splitCommandLine("program " + linkArguments);
+    entry.arguments.assign(words.begin() + 1, words.end());
     const posixfs::SplitPath parts = posixfs::splitLast(entry.program);
     entry.workingFolder = parts.folder;
     const auto text = desktopEntryText(entry);
