@@ -1,0 +1,152 @@
+// AtualizaCaixa: Caixa.lpd from 20-byte to 14-byte records. Record 1 has a
+// rule of its own and is converted before the count is formed; records 2 on
+// fold amounts A and B into one single-precision sum.
+#include <bit>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "common/file_names.hpp"
+#include "common/guard.hpp"
+#include "conversion/cls_atualiza.hpp"
+#include "conversion/conversion_pass.hpp"
+#include "conversion/converter_fields.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+namespace {
+using platform::ErrorNumber;
+using platform::Failure;
+using record::Field;
+
+struct OldCash {
+    static constexpr Field kInteger{0, 2};
+    static constexpr Field kDropped{2, 2};
+    static constexpr Field kAmountA{4, 4};
+    static constexpr Field kAmountB{8, 4};
+    static constexpr Field kValueC{12, 4};
+    static constexpr Field kValueD{16, 4};
+};
+
+struct NewCash {
+    static constexpr Field kInteger{0, 2};
+    static constexpr Field kValue2{2, 4};
+    static constexpr Field kValue6{6, 4};
+    static constexpr Field kValue10{10, 4};
+};
+
+static_assert(OldCash::kValueD.offset + OldCash::kValueD.width == ClsAtualiza::kOldCashLength);
+static_assert(NewCash::kValue10.offset + NewCash::kValue10.width == ClsAtualiza::kNewCashLength);
+
+constexpr std::int32_t kProgressInterval = 10;
+
+float readSingle(record::ConstBytes bytes, Field field) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(record::readInt32(bytes, field.offset)));
+}
+
+void writeSingle(record::Bytes bytes, Field field, float value) {
+    record::writeInt32(bytes, field.offset, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
+}
+
+// The sum rounded once to single precision; a finite pair whose sum leaves
+// the single-precision range overflows.
+float addAmounts(float a, float b) {
+    const float sum = a + b;
+    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b)) throw Failure(ErrorNumber::Overflow);
+    return sum;
+}
+
+// A file whose opening failed and was ignored behaves as a bad file number.
+platform::RecordFile& opened(const std::unique_ptr<platform::RecordFile>& file) {
+    if (!file) throw Failure(ErrorNumber::BadFileNameOrNumber);
+    return *file;
+}
+}  // namespace
+
+void ClsAtualiza::convertFirstCashRecord() {
+    record::setNumber(newCash_, NewCash::kInteger, 0);
+    record::copyField(oldCash_, OldCash::kAmountB, newCash_, NewCash::kValue2);
+    record::copyField(oldCash_, OldCash::kAmountA, newCash_, NewCash::kValue6);
+    record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue10);
+}
+
+void ClsAtualiza::addCashAmounts() {
+    writeSingle(newCash_, NewCash::kValue2,
+                addAmounts(readSingle(oldCash_, OldCash::kAmountA), readSingle(oldCash_, OldCash::kAmountB)));
+}
+
+void ClsAtualiza::atualizaCaixa() {
+    platform::FileSystem& files = platform_.files;
+    Guard guard(platform_.dialogs, errorDialog());
+    const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
+
+    const std::string dataPath = folder_ + "\\Caixa.lpd";
+    const std::string tempPath = folder_ + "\\Caixa.x";
+    const std::string backupPath = folder_ + "\\Caixa.ant";
+    std::unique_ptr<platform::RecordFile> data;
+    std::unique_ptr<platform::RecordFile> temp;
+    // Abort: the handles close as they go out of scope; nothing is renamed.
+
+    if (!step([&] { progress_.setLabel("Atualizando Caixa..."); })) return;
+    if (!step([&] { progress_.updtStatus(0); })) return;
+    if (!step([&] { data = files.openRecordFile(dataPath, kOldCashLength); })) return;
+    // Emptied on opening: records of an interrupted earlier run must never
+    // slip into the converted file.
+    if (!step([&] { temp = files.openRecordFile(tempPath, kNewCashLength, true); })) return;
+    if (!step([&] { opened(data).read(1, oldCash_); })) return;
+    if (!step([&] { convertFirstCashRecord(); })) return;
+    if (!step([&] { opened(temp).write(1, newCash_); })) return;
+
+    std::int32_t count = 0;
+    std::int16_t bound = 0;
+    const StepResult counted =
+        guard.run([&] { count = recordCount(opened(data).length(), kOldCashLength); });
+    if (counted == StepResult::Aborted) return;
+    const StepResult bounded = counted == StepResult::Done ? guard.run([&] { bound = loopBound(count); }) : counted;
+    if (bounded == StepResult::Aborted) return;
+    if (bounded != StepResult::Done) {
+        // Without a valid count the converted file would be cut short: the
+        // cash file stays as it is, and the temporary file goes.
+        data.reset();
+        temp.reset();
+        step([&] { files.remove(tempPath); });
+        return;
+    }
+
+    for (std::int32_t i = 2; i <= bound; ++i) {
+        if (!step([&] { opened(data).read(i, oldCash_); })) return;
+        if (!step([&] { record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger); })) return;
+        if (!step([&] { addCashAmounts(); })) return;
+        if (!step([&] { record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6); })) return;
+        if (!step([&] { record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10); })) return;
+        if (!step([&] { opened(temp).write(i, newCash_); })) return;
+        if (!step([&] {
+                if (i % kProgressInterval == 0) progress_.updtStatus(static_cast<float>(static_cast<double>(i) / count));
+            })) {
+            return;
+        }
+    }
+
+    // The converted file reaches the disk before it takes the data file's name.
+    if (!step([&] {
+            if (temp) {
+                temp->flush();
+                temp->close();
+                temp.reset();
+            }
+            if (data) {
+                data->close();
+                data.reset();
+            }
+        })) {
+        return;
+    }
+    bool backupExists = true;
+    if (!step([&] { backupExists = fileExists(files, backupPath); })) return;
+    if (backupExists && !step([&] { files.remove(backupPath); })) return;
+    if (!step([&] { files.rename(dataPath, backupPath); })) return;
+    step([&] { files.rename(tempPath, dataPath); });
+}
+
+}  // namespace renovex

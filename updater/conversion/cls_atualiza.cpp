@@ -1,0 +1,10 @@
+#include "conversion/cls_atualiza.hpp"
+
+#include <utility>
+
+namespace renovex {
+
+ClsAtualiza::ClsAtualiza(platform::Platform& platform, ProgressReport& progress, std::string installationFolder)
+    : platform_(platform), progress_(progress), folder_(std::move(installationFolder)) {}
+
+}  // namespace renovex
