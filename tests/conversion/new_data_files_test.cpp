@@ -37,7 +37,7 @@ TEST(NewDataFiles, ExistingFileIsKeptAsItIs) {
     RecordingProgress progress;
     renovex::criaArquivos(scripted.platform(), progress, kFolder);
     EXPECT_EQ(scripted.readFile(memos), testsupport::bytesOf("texto"));
-    EXPECT_EQ(scripted.calls("openForOutput", "Memos.lpd"), 0u);
+    EXPECT_EQ(scripted.calls("openForOutput", "\\Memos.lpd"), 0u);
 }
 
 TEST(NewDataFiles, AbortInOneFilesDialogGoesOnWithTheNext) {

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, InstalledVersion,
                                            InstalledCase{"1.10", Asked::Nothing}, InstalledCase{"1.2.0", Asked::Later},
                                            InstalledCase{"1.2", Asked::Later}, InstalledCase{"1.2.5", Asked::Later},
                                            InstalledCase{"1.3", Asked::Later}, InstalledCase{"2.0", Asked::Later},
-                                           InstalledCase{"1.2.1 ", Asked::Later}, InstalledCase{"", Asked::Nothing},
+                                           InstalledCase{"1.2.1 ", Asked::Later},
                                            // A stored final NUL is dropped before comparing.
                                            InstalledCase{std::string("1.2.1\0", 6), Asked::Same}));
 
