@@ -48,7 +48,10 @@ std::optional<std::string> InputSource::readLine() {
     std::string line;
     for (;;) {
         int byte = nextByte(-1);
-        if (byte == kEnd) return std::nullopt;
+        if (byte == kEnd) {
+            if (line.empty()) return std::nullopt;
+            break;
+        }
         if (byte == '\n') break;
         line += static_cast<char>(byte);
     }

@@ -22,7 +22,7 @@ public:
     bool isTerminal() const;
 
     // One line without its line end (a carriage return before it goes too);
-    // nothing at the end of input, also after a last line without a line end.
+    // a last line without a line end counts; nothing at the end of input.
     std::optional<std::string> readLine();
 
     // One key press; the terminal must be in raw mode. Escape sequences

@@ -46,7 +46,7 @@ void RegistryHives::load(Slot& target) {
     const std::string path = fileOf(target.handle);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) {
+        if (errno == ENOENT || errno == ENOTDIR) {
             target.hive.emplace(target.rootName);
         } else {
             target.status = registryCodeFor(errno);

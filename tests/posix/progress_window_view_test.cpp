@@ -1,0 +1,190 @@
+// The progress window on a terminal and as plain lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+#include "input_source.hpp"
+#include "progress_view.hpp"
+#include "terminal_dialogs.hpp"
+#include "terminal_windows.hpp"
+#include "text_layout.hpp"
+
+namespace {
+
+using namespace platform;
+using namespace platform::posix;
+
+// The window's geometry in twips: client 3555 wide, lblArq at 285 (2925
+// wide), lblBar at 285,525 (2925 x 240), the bar 30 twips inside it.
+StatusWindowLayout windowAt(float barWidth, std::string percent, std::string label = "Processando...") {
+    StatusWindowLayout layout;
+    layout.clientWidth = 3555;
+    layout.clientHeight = 1080;
+    layout.caption = "Atualizando o Lumitape";
+    layout.fileLabel = {285, 135, 2925, 195};
+    layout.fileLabelText = std::move(label);
+    layout.bar = {315, 555, barWidth, 180};
+    layout.barColorBgr = 0x800000;
+    layout.barFrame = {285, 525, 2925, 240};
+    layout.barFrameText = std::move(percent);
+    return layout;
+}
+
+TEST(ProgressView, BarColumnsFollowTheBarAgainstTheFramesInnerWidth) {
+    const TwipsRect frame{285, 525, 2925, 240};
+    struct Case {
+        float barWidth;
+        int columns;
+    };
+    // The full bar is 2925 - 60 = 2865 twips: 40 columns of 71.625 twips.
+    const std::vector<Case> cases = {
+        {0, 0},          {15, 0},       {716.25f, 10},  {1289.25f, 18}, {2865, 40},
+        {1432.5f, 20},   {35.8f, 0},    {36, 1},        {5000, 40},     {-10, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(filledColumns({315, 555, c.barWidth, 180}, frame, 40), c.columns) << c.barWidth;
+    }
+    EXPECT_EQ(filledColumns({315, 555, 100, 180}, {0, 0, 60, 240}, 40), 0);
+}
+
+TEST(ProgressView, WindowIsDrawnFromItsTwips) {
+    // 75 twips a column: client 47 columns, the frame from column 4 to 43
+    // (39 wide, 37 inside), the label over the same columns.
+    const auto lines = renderProgressWindow(windowAt(716.25f, "25%"), 80, false);
+    ASSERT_EQ(lines.size(), 8u);
+    for (const std::string& line : lines) EXPECT_EQ(displayWidth(line), 49u) << line;
+    EXPECT_EQ(lines[0], "+- Atualizando o Lumitape " + std::string(22, '-') + "+");
+    EXPECT_EQ(lines[2], "|    " + std::string(12, ' ') + "Processando..." + std::string(13, ' ') + "    |");
+    EXPECT_EQ(lines[4], "|    +" + std::string(37, '-') + "+    |");
+    // 25% of 37 columns: 9 columns of bar; the percentage centred over it.
+    EXPECT_EQ(lines[5], "|    |" + std::string(9, '#') + std::string(8, ' ') + "25%" + std::string(17, ' ') + "|    |");
+    EXPECT_EQ(lines[7], "+" + std::string(47, '-') + "+");
+}
+
+TEST(ProgressView, FullBarKeepsThePercentageReadable) {
+    const auto plain = renderProgressWindow(windowAt(2865, "100%"), 80, false);
+    EXPECT_EQ(plain[5], "|    |" + std::string(16, '#') + "100%" + std::string(17, '#') + "|    |");
+    // On a terminal the bar is reverse video, the percentage inverted with it.
+    const auto styled = renderProgressWindow(windowAt(2865, "100%"), 80, true);
+    EXPECT_EQ(styled[5], "|    |\x1b[7m" + std::string(16, ' ') + "100%" + std::string(17, ' ') + "\x1b[27m|    |");
+    const auto empty = renderProgressWindow(windowAt(0, "0%"), 80, true);
+    EXPECT_EQ(empty[5].find('\x1b'), std::string::npos);
+}
+
+TEST(ProgressView, NarrowTerminalAndLongTextsStayOnOneLineEach) {
+    const std::string longLabel(200, 'x');
+    for (int columns : {20, 40, 60}) {
+        for (const std::string& line : renderProgressWindow(windowAt(2865, "100%", longLabel), columns, false)) {
+            EXPECT_LT(displayWidth(line), static_cast<std::size_t>(std::max(columns, 13))) << columns << ": " << line;
+        }
+    }
+}
+
+TEST(ProgressView, PlainLineNamesCaptionLabelAndPercentage) {
+    EXPECT_EQ(progressLine(windowAt(0, "41%", "Salvando Data no Livro Caixa...")),
+              "[Atualizando o Lumitape] Salvando Data no Livro Caixa... 41%");
+}
+
+class Screen {
+public:
+    Screen() {
+        int ends[2];
+        if (pipe(ends) != 0) throw std::runtime_error("pipe");
+        read_ = ends[0];
+        write_ = ends[1];
+    }
+    ~Screen() {
+        closeWrite();
+        ::close(read_);
+    }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+    int writeEnd() const { return write_; }
+    int readEnd() const { return read_; }
+    std::string drain() {
+        closeWrite();
+        std::string all;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(read_, chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<std::size_t>(got));
+        return all;
+    }
+    void closeWrite() {
+        if (write_ >= 0) ::close(write_);
+        write_ = -1;
+    }
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+};
+
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+    return count;
+}
+
+TEST(ProgressOutput, PlainOutputHasOneLinePerChangeOfLabelOrPercentage) {
+    Screen screen;
+    Console console(screen.writeEnd(), false);
+    TerminalWindows windows(console);
+    auto window = windows.showStatusWindow(windowAt(15, "0%"));
+    window->setCaption("Atualizando o Lumitape");
+    window->setBar({315, 555, 0, 180});
+    windows.doEvents();  // the same label and percentage: no new line
+    window->setFileLabel("Convertendo");
+    window->setBar({315, 555, 100, 180});
+    window->setBarFrameText("3%");
+    window->setBar({315, 555, 110, 180});
+    windows.doEvents();
+    window->setBar({315, 555, 115, 180});
+    windows.doEvents();  // the bar grew, the percentage did not: no new line
+    window->close();
+    windows.doEvents();
+    EXPECT_EQ(screen.drain(),
+              "[Atualizando o Lumitape] Processando... 0%\n"
+              "[Atualizando o Lumitape] Convertendo 3%\n");
+}
+
+TEST(ProgressOutput, TerminalRedrawsInPlaceAndBoxesGoBelow) {
+    Screen screen;
+    Screen answers;
+    ::write(answers.writeEnd(), "\n", 1);
+    InputSource input(answers.readEnd());
+    Console console(screen.writeEnd(), true);
+    TerminalWindows windows(console);
+    TerminalDialogs dialogs(input, console, "Renovex");
+    auto window = windows.showStatusWindow(windowAt(15, "0%"));
+    window->setBarFrameText("50%");
+    windows.doEvents();
+    windows.doEvents();  // nothing changed: nothing drawn
+    window->setFileLabel("Criando Atalhos...");
+    dialogs.showMessage({"Atualização terminada.", std::nullopt, Buttons::Ok, Icon::Information,
+                         DefaultButton::First});
+    window->close();
+    const std::string shown = screen.drain();
+
+    const std::string up = "\r\x1b[8A\x1b[J";
+    // First drawing, one redraw in place for 50%, the label drawn before the
+    // box, then the window again below the answered box, erased at closing.
+    EXPECT_EQ(occurrences(shown, "+- Atualizando o Lumitape"), 4u) << shown;
+    EXPECT_EQ(occurrences(shown, up), 3u) << shown;
+    const std::size_t box = shown.find("+- Renovex");
+    const std::size_t answered = shown.find("linha vazia = OK): OK\n");
+    ASSERT_NE(box, std::string::npos);
+    ASSERT_NE(answered, std::string::npos);
+    EXPECT_LT(shown.rfind("Criando Atalhos...", box), box);
+    EXPECT_NE(shown.find("Criando Atalhos...", answered), std::string::npos);
+    // Nothing written after the box moves the cursor above it: the window
+    // below it is erased only by its own height.
+    EXPECT_EQ(shown.find(up, answered), shown.rfind(up));
+    EXPECT_EQ(shown.substr(shown.size() - up.size()), up);
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+// Message boxes and the folder chooser: answers from a pipe (one line per
+// box) and key presses on a pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console.hpp"
+#include "input_ended.hpp"
+#include "input_source.hpp"
+#include "message_box_view.hpp"
+#include "platform/failure.hpp"
+#include "terminal_dialogs.hpp"
+#include "text_layout.hpp"
+
+namespace {
+
+using namespace platform;
+using namespace platform::posix;
+
+class Pipe {
+public:
+    Pipe() {
+        int ends[2];
+        if (pipe(ends) != 0) throw std::runtime_error("pipe");
+        read_ = ends[0];
+        write_ = ends[1];
+    }
+    ~Pipe() {
+        closeWrite();
+        ::close(read_);
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    int readEnd() const { return read_; }
+    int writeEnd() const { return write_; }
+    void write(const std::string& text) {
+        ASSERT_EQ(::write(write_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void closeWrite() {
+        if (write_ >= 0) ::close(write_);
+        write_ = -1;
+    }
+    std::string drain() {
+        closeWrite();
+        std::string all;
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(read_, chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<std::size_t>(got));
+        return all;
+    }
+
+private:
+    int read_ = -1;
+    int write_ = -1;
+};
+
+const MessageBox kErrorBox{"Arquivo não encontrado", "Erro", Buttons::AbortRetryIgnore, Icon::Exclamation,
+                           DefaultButton::Second};
+const MessageBox kWarning{"Este programa de atualização deve ser rodado uma ÚNICA VEZ.\nCaso ocorra alguma falha",
+                          "Atualização do Lumitape", Buttons::OkCancel, Icon::Exclamation, DefaultButton::First};
+const MessageBox kQuestion{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
+                           Buttons::YesNo, Icon::Question, DefaultButton::First};
+const MessageBox kFinal{"Atualização terminada.\n\nVocê agora possui a versão 1.2.1 do Lumitape.", std::nullopt,
+                        Buttons::Ok, Icon::Information, DefaultButton::First};
+const MessageBox kLaterVersion{"A versão do Lúmitape instalada...", "Atenção", Buttons::YesNoCancel,
+                               Icon::Exclamation, DefaultButton::First};
+
+struct PipedDialogs {
+    Pipe answers;
+    Pipe screen;
+    InputSource input{answers.readEnd()};
+    Console console{screen.writeEnd(), false};
+    TerminalDialogs dialogs{input, console, "Renovex"};
+};
+
+TEST(PipedDialogs, EachBoxReadsOneAnswerLine) {
+    struct Case {
+        const char* what;
+        MessageBox box;
+        std::string lines;
+        Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"empty line: the default", kErrorBox, "\n", Answer::Retry},
+        {"letter", kErrorBox, "i\n", Answer::Ignore},
+        {"capital letter", kErrorBox, "A\n", Answer::Abort},
+        {"whole caption", kErrorBox, "Ignorar\n", Answer::Ignore},
+        {"blanks and carriage return", kWarning, "  c \r\n", Answer::Cancel},
+        {"lines that press nothing are skipped", kQuestion, "x\nok\nc\nn\n", Answer::No},
+        {"Não by its caption", kQuestion, "não\n", Answer::No},
+        {"default of a third button", {"t", "t", Buttons::YesNoCancel, Icon::None, DefaultButton::Third}, "\n",
+         Answer::Cancel},
+        {"default beyond the buttons", {"t", "t", Buttons::Ok, Icon::None, DefaultButton::Third}, "\n", Answer::Ok},
+        {"last line without line end", kLaterVersion, "s", Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        PipedDialogs piped;
+        piped.answers.write(c.lines);
+        piped.answers.closeWrite();
+        EXPECT_EQ(piped.dialogs.showMessage(c.box), c.answer) << c.what;
+    }
+}
+
+TEST(PipedDialogs, EndOfInputEndsTheProgramNotTheStep) {
+    PipedDialogs piped;
+    piped.answers.write("x\n");
+    piped.answers.closeWrite();
+    try {
+        piped.dialogs.showMessage(kErrorBox);
+        FAIL() << "a box answered from nothing";
+    } catch (const Failure&) {
+        FAIL() << "a guarded step could take the end of the input for a failure";
+    } catch (const InputEnded&) {
+    }
+    EXPECT_THROW(piped.dialogs.chooseFolder("Selecione"), InputEnded);
+}
+
+TEST(PipedDialogs, BoxShowsTitleTextIconAndButtons) {
+    PipedDialogs piped;
+    piped.answers.write("\n\n");
+    piped.dialogs.showMessage(kErrorBox);
+    piped.dialogs.showMessage(kFinal);
+    const std::string screen = piped.screen.drain();
+    for (const char* shown : {"+- Erro ", "(!)  Arquivo não encontrado", "[ Anular ]   [[ Repetir ]]   [ Ignorar ]",
+                              "Resposta (A = Anular, R = Repetir, I = Ignorar; linha vazia = Repetir): Repetir\n",
+                              // No title of its own: the program's.
+                              "+- Renovex ", "| (i)  Atualização terminada.  ", "|      Você agora possui",
+                              "[[ OK ]]"}) {
+        EXPECT_NE(screen.find(shown), std::string::npos) << shown << "\n" << screen;
+    }
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+}
+
+TEST(PipedDialogs, LongTextIsWrappedInsideTheFrame) {
+    PipedDialogs piped;
+    piped.answers.write("\n");
+    std::string text;
+    for (int i = 0; i < 30; ++i) text += "palavra ";
+    text += "\x1b[2Jfim";
+    piped.dialogs.showMessage({text, "Erro", Buttons::Ok, Icon::Stop, DefaultButton::First});
+    const std::string screen = piped.screen.drain();
+    std::size_t frameWidth = 0;
+    for (std::size_t start = screen.find('+'), end; (end = screen.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        const std::string line = screen.substr(start, end - start);
+        if (line.empty() || (line[0] != '+' && line[0] != '|')) break;
+        if (frameWidth == 0) frameWidth = displayWidth(line);
+        EXPECT_EQ(displayWidth(line), frameWidth) << line;
+        EXPECT_LE(frameWidth, 79u);
+    }
+    EXPECT_NE(screen.find("(X)"), std::string::npos);
+    // A control sequence in a text shows as text, it does not clear the screen.
+    EXPECT_EQ(screen.find('\x1b'), std::string::npos);
+    EXPECT_NE(screen.find("?[2Jfim"), std::string::npos);
+}
+
+TEST(PipedDialogs, FolderChooserReadsAPathLine) {
+    PipedDialogs piped;
+    piped.answers.write("/srv/loja/Lumitape/\n\n");
+    EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta"), "/srv/loja/Lumitape");
+    EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta"), std::nullopt);
+    EXPECT_NE(piped.screen.drain().find("Selecione a pasta"), std::string::npos);
+}
+
+TEST(TypedFolder, IsMadeAFolderPath) {
+    const std::string cwd = std::filesystem::current_path().string();
+    struct Case {
+        std::string typed;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"/srv/loja", "/srv/loja"},
+        {"  /srv/loja  ", "/srv/loja"},
+        {"/srv/loja///", "/srv/loja"},
+        {"/", "/"},
+        {"'/srv/a loja'", "/srv/a loja"},
+        {"\"/srv/a loja\"", "/srv/a loja"},
+        {"~", "/home/op"},
+        {"~/loja", "/home/op/loja"},
+        {"~op/loja", cwd + "/~op/loja"},
+        {"loja/Lumitape", cwd + "/loja/Lumitape"},
+        {"/não/existe", "/não/existe"},
+        {"", ""},
+        {"   ", ""},
+        {"''", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(folderFromTypedPath(c.typed, "/home/op"), c.folder) << c.typed;
+}
+
+// ---- key presses on a terminal ----
+
+class PseudoTerminal {
+public:
+    PseudoTerminal() {
+        if (openpty(&controller_, &terminal_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+    }
+    ~PseudoTerminal() {
+        finishTyping();
+        ::close(controller_);
+        ::close(terminal_);
+    }
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    int terminal() const { return terminal_; }
+    // Types the chunks once the box has put the terminal in raw mode, with a
+    // pause between them longer than the gap that tells Esc from a sequence.
+    void typeWhenRaw(std::vector<std::string> chunks) {
+        typist_ = std::thread([this, chunks = std::move(chunks)] {
+            for (int waited = 0; waited < 5000; ++waited) {
+                termios now{};
+                if (tcgetattr(terminal_, &now) == 0 && (now.c_lflag & ICANON) == 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            for (const std::string& chunk : chunks) {
+                if (::write(controller_, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            }
+        });
+    }
+    void finishTyping() {
+        if (typist_.joinable()) typist_.join();
+    }
+
+private:
+    int controller_ = -1;
+    int terminal_ = -1;
+    std::thread typist_;
+};
+
+TEST(KeyDialogs, KeysPressButtonsAndWrongKeysAreIgnored) {
+    struct Case {
+        const char* what;
+        MessageBox box;
+        std::vector<std::string> keys;
+        Answer answer;
+    };
+    const std::vector<Case> cases = {
+        {"Enter: the default", kErrorBox, {"\r"}, Answer::Retry},
+        {"letter", kErrorBox, {"a"}, Answer::Abort},
+        {"upper-case letter", kErrorBox, {"I"}, Answer::Ignore},
+        {"Esc: Cancelar", kWarning, {"\x1b"}, Answer::Cancel},
+        {"Esc in an OK-only box", kFinal, {"\x1b"}, Answer::Ok},
+        {"Esc without Cancelar is ignored", kQuestion, {"\x1b", "n"}, Answer::No},
+        {"arrow keys are no Esc", kWarning, {"\x1b[A\x1bOB" "o"}, Answer::Ok},
+        {"other letters and accents ignored", kQuestion, {"xç9 s"}, Answer::Yes},
+        {"Enter as a line feed", kQuestion, {"\n"}, Answer::Yes},
+    };
+    for (const Case& c : cases) {
+        PseudoTerminal pty;
+        termios before{};
+        ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
+        Pipe screen;
+        InputSource input(pty.terminal());
+        Console console(screen.writeEnd(), true);
+        TerminalDialogs dialogs(input, console, "Renovex");
+        pty.typeWhenRaw(c.keys);
+        EXPECT_EQ(dialogs.showMessage(c.box), c.answer) << c.what;
+        pty.finishTyping();
+        termios after{};
+        ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what << ": terminal left in raw mode";
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << c.what;
+    }
+}
+
+TEST(KeyDialogs, CtrlCEndsTheProgramAndRestoresTheTerminal) {
+    for (const std::string& key : {std::string("\x03"), std::string("\x04")}) {
+        PseudoTerminal pty;
+        termios before{};
+        ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
+        Pipe screen;
+        InputSource input(pty.terminal());
+        Console console(screen.writeEnd(), true);
+        TerminalDialogs dialogs(input, console, "Renovex");
+        pty.typeWhenRaw({"x" + key});
+        EXPECT_THROW(dialogs.showMessage(kErrorBox), InputEnded);
+        pty.finishTyping();
+        termios after{};
+        ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
+        EXPECT_EQ(after.c_lflag, before.c_lflag);
+    }
+}
+
+TEST(KeyDialogs, ButtonLettersAreUnderlinedAndTheDefaultIsBold) {
+    PseudoTerminal pty;
+    Pipe screen;
+    InputSource input(pty.terminal());
+    Console console(screen.writeEnd(), true);
+    TerminalDialogs dialogs(input, console, "Renovex");
+    pty.typeWhenRaw({"\r"});
+    dialogs.showMessage(kQuestion);
+    pty.finishTyping();
+    const std::string shown = screen.drain();
+    EXPECT_NE(shown.find("\x1b[1m[[ \x1b[4mS\x1b[24mim ]]\x1b[22m"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[ \x1b[4mN\x1b[24mão ]"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Enter: Sim | ou a letra sublinhada - Resposta: Sim\n"), std::string::npos) << shown;
+}
+
+}  // namespace
