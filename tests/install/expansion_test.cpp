@@ -2,6 +2,7 @@
 // line handed to the expansion program, and what the operator is told.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,7 @@ private:
     std::string shortForm_;
 };
 
-TEST(PegaCaminhoCurto, AskesWithThreeHundredCharactersAndCutsAtTheNul) {
+TEST(PegaCaminhoCurto, AsksWithThreeHundredCharactersAndCutsAtTheNul) {
     const std::string longest = "C:\\" + std::string(296, 'A');  // 299 characters and its NUL
     FixedShortForm processes(longest);
     EXPECT_EQ(renovex::pegaCaminhoCurto(processes, "C:\\whatever"), longest);
