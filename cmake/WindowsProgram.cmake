@@ -1,0 +1,38 @@
+# What makes a Windows program of an executable target: no console window,
+# the version information and the application manifest.
+enable_language(RC)
+
+set(RENOVEX_WINDOWS_TEMPLATES ${CMAKE_CURRENT_LIST_DIR}/windows)
+
+function(renovex_windows_program target)
+  set(RC_FILE_VERSION_NUMBERS "1,2,0,1")
+  set(RC_FILE_VERSION_TEXT "1.02.0001")
+  set(RC_COMPANY "Norvel")
+  set(RC_ORIGINAL_NAME "${target}.exe")
+  set(RC_INTERNAL_NAME "${target}")
+  if(target STREQUAL "Renovex")
+    set(RC_DESCRIPTION "Instala o Lumitape 1.2.1  e atualiza os bancos de dados.")
+    set(RC_COMMENTS "${RC_DESCRIPTION}")
+    set(RC_PRODUCT "Atualiza do Lumitape 1.2.1")
+    # It writes under Program Files and into the local-machine registry.
+    set(MANIFEST_EXECUTION_LEVEL "requireAdministrator")
+  elseif(target STREQUAL "LumitapeTemp")
+    set(RC_DESCRIPTION "LumitapeTemp")
+    set(RC_COMMENTS "")
+    set(RC_PRODUCT "LumitapeTemp")
+    # It only shows a message: no reason to ask for elevation.
+    set(MANIFEST_EXECUTION_LEVEL "asInvoker")
+  else()
+    message(FATAL_ERROR "renovex_windows_program: no version information for ${target}")
+  endif()
+  set(MANIFEST_NAME "Norvel.${target}")
+
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
+  set(MANIFEST_PATH ${out}/${target}.manifest)
+  configure_file(${RENOVEX_WINDOWS_TEMPLATES}/program.manifest.in ${MANIFEST_PATH} @ONLY)
+  configure_file(${RENOVEX_WINDOWS_TEMPLATES}/program.rc.in ${out}/${target}.rc @ONLY)
+  set_source_files_properties(${out}/${target}.rc PROPERTIES OBJECT_DEPENDS ${MANIFEST_PATH})
+  target_sources(${target} PRIVATE ${out}/${target}.rc)
+  # GUI subsystem; the C runtime still enters through main.
+  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+endfunction()

@@ -1,0 +1,141 @@
+// The Windows file system: wide-character calls on the core's paths, system
+// errors turned into the runtime's error numbers.
+#include "win32_api.hpp"
+
+#include "drive_root.hpp"
+#include "file_objects.hpp"
+#include "open_file.hpp"
+#include "platform/failure.hpp"
+#include "platform/native.hpp"
+#include "system_errors.hpp"
+#include "unique_handles.hpp"
+#include "wide_text.hpp"
+
+namespace platform::win32 {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
+
+UniqueHandle openHandle(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+    UniqueHandle handle = adopt(
+        CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) failWithLastError();
+    return handle;
+}
+
+bool isMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// "Dir" habits: a pattern ending in a separator lists the whole folder.
+std::wstring searchPattern(std::wstring pattern) {
+    if (!pattern.empty() && (pattern.back() == L'\\' || pattern.back() == L':')) pattern += L'*';
+    return pattern;
+}
+
+bool listed(const WIN32_FIND_DATAW& entry, bool includeFolders) {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") return false;
+    if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return includeFolders;
+    return true;
+}
+
+class Win32FileSystem final : public FileSystem {
+public:
+    explicit Win32FileSystem(const std::string& driveRoot) : root_(driveRoot) {}
+    ~Win32FileSystem() override { table_.closeAll(); }
+
+    std::unique_ptr<RecordFile> openRecordFile(const std::string& path, std::size_t recordLength,
+                                               bool emptyFirst) override {
+        if (recordLength == 0) throw Failure(ErrorNumber::InvalidCall);
+        UniqueHandle handle =
+            openHandle(root_.nativePath(path), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                       OPEN_ALWAYS);
+        // Emptied through the open handle: CREATE_ALWAYS would refuse a hidden file.
+        if (emptyFirst && !SetEndOfFile(handle.get())) failWithLastError();
+        return makeRecordFile(table_.add(std::move(handle)), recordLength);
+    }
+
+    std::unique_ptr<ByteFile> openByteFile(const std::string& path) override {
+        UniqueHandle handle = openHandle(root_.nativePath(path), GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
+        return makeByteFile(table_.add(std::move(handle)));
+    }
+
+    std::unique_ptr<OutputFile> openForOutput(const std::string& path) override {
+        UniqueHandle handle = openHandle(root_.nativePath(path), GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+        if (!SetEndOfFile(handle.get())) failWithLastError();
+        return makeOutputFile(table_.add(std::move(handle)));
+    }
+
+    std::int64_t fileLength(const std::string& path) override {
+        // Through a handle, so a file that is open for writing reports its
+        // current length.
+        UniqueHandle handle = openHandle(root_.nativePath(path), FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING);
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle.get(), &size)) failWithLastError();
+        return size.QuadPart;
+    }
+
+    void remove(const std::string& path) override {
+        if (!DeleteFileW(root_.nativePath(path).c_str())) failWithLastError();
+    }
+
+    void rename(const std::string& from, const std::string& to) override {
+        // MoveFileW never replaces an existing target.
+        if (!MoveFileW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str())) failWithLastError();
+    }
+
+    void copy(const std::string& from, const std::string& to) override {
+        if (!CopyFileW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str(), FALSE)) failWithLastError();
+    }
+
+    std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
+        std::vector<std::string> names;
+        if (pattern.empty()) return names;
+        WIN32_FIND_DATAW entry{};
+        HANDLE found = FindFirstFileW(searchPattern(root_.nativePath(pattern)).c_str(), &entry);
+        UniqueFind search(found == INVALID_HANDLE_VALUE ? nullptr : found);
+        if (!search) {
+            const DWORD error = GetLastError();
+            if (isMissing(error) || error == ERROR_NO_MORE_FILES) return names;
+            failWith(error);
+        }
+        do {
+            if (listed(entry, includeFolders)) names.push_back(narrow(entry.cFileName));
+        } while (FindNextFileW(search.get(), &entry));
+        const DWORD error = GetLastError();
+        if (error != ERROR_NO_MORE_FILES) failWith(error);
+        return names;
+    }
+
+    std::uint32_t attributes(const std::string& path) override {
+        const DWORD attributes = GetFileAttributesW(root_.nativePath(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (isMissing(error)) throw Failure(ErrorNumber::FileNotFound);
+            failWith(error);
+        }
+        return attributes & kReportedAttributes;
+    }
+
+    void closeAll() override { table_.closeAll(); }
+
+private:
+    DriveRoot root_;
+    OpenFileTable table_;
+};
+
+}  // namespace
+}  // namespace platform::win32
+
+namespace platform {
+
+std::unique_ptr<FileSystem> makeFileSystem(const std::string& driveRoot) {
+    return std::make_unique<win32::Win32FileSystem>(driveRoot);
+}
+
+}  // namespace platform

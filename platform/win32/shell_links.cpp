@@ -1,0 +1,68 @@
+#include "shell_links.hpp"
+
+#include "win32_api.hpp"
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include "com_objects.hpp"
+#include "unique_handles.hpp"
+
+namespace platform::win32 {
+namespace {
+
+// A name that stays inside its folder: no separators, no reserved
+// characters, not "." or "..".
+bool isPlainName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return false;
+    if (name.find_first_of(L"\\/:*?\"<>|") != std::wstring::npos) return false;
+    for (wchar_t c : name) {
+        if (c < 0x20) return false;
+    }
+    return true;
+}
+
+std::optional<std::wstring> knownFolder(REFKNOWNFOLDERID id) {
+    PWSTR raw = nullptr;
+    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &raw);
+    UniqueCoTaskMem<wchar_t> path(raw);
+    if (FAILED(result) || !path) return std::nullopt;
+    return std::wstring(path.get());
+}
+
+std::wstring folderOf(const std::wstring& path) {
+    const auto last = path.find_last_of(L'\\');
+    return last == std::wstring::npos ? std::wstring() : path.substr(0, last);
+}
+
+}  // namespace
+
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName) {
+    if (CompareStringOrdinal(groupName.c_str(), -1, L"Iniciar", -1, TRUE) == CSTR_EQUAL)
+        return knownFolder(FOLDERID_Startup);
+    if (!isPlainName(groupName)) return std::nullopt;
+    auto programs = knownFolder(FOLDERID_Programs);
+    if (!programs) return std::nullopt;
+    std::wstring folder = *programs + L"\\" + groupName;
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
+    return folder;
+}
+
+bool makeShellLink(const std::wstring& folder, const std::wstring& linkName, const std::wstring& target,
+                   const std::wstring& arguments) {
+    if (!isPlainName(linkName) || target.empty()) return false;
+    ComApartment apartment;
+    if (!apartment.usable()) return false;
+    ComPtr<IShellLinkW> link;
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.out())))
+        return false;
+    if (FAILED(link->SetPath(target.c_str())) || FAILED(link->SetArguments(arguments.c_str())) ||
+        FAILED(link->SetWorkingDirectory(folderOf(target).c_str()))) {
+        return false;
+    }
+    ComPtr<IPersistFile> file;
+    if (FAILED(link->QueryInterface(IID_IPersistFile, file.out()))) return false;
+    const std::wstring linkPath = folder + L"\\" + linkName + L".lnk";
+    return SUCCEEDED(file->Save(linkPath.c_str(), TRUE));
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,19 @@
+#pragma once
+// Shell links (.lnk files) in the user's start-menu folders.
+#include <optional>
+#include <string>
+
+namespace platform::win32 {
+
+// The folder a programs-menu group name denotes: "Iniciar" is the user's
+// Startup folder (the programs run at logon); any other name is a folder of
+// that name under the user's Programs menu. Nothing for a name that is not
+// a single folder name.
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName);
+
+// Makes "<linkName>.lnk" in the folder, pointing at target with arguments.
+// False when the link could not be made.
+bool makeShellLink(const std::wstring& folder, const std::wstring& linkName, const std::wstring& target,
+                   const std::wstring& arguments);
+
+}  // namespace platform::win32

@@ -1,0 +1,17 @@
+#pragma once
+// Per-user settings where the store's program reads them: the registry key
+// HKCU\Software\VB and VBA Program Settings\<application>\<section>, one
+// string value per key.
+#include "platform/settings.hpp"
+
+namespace platform::win32 {
+
+inline constexpr wchar_t kSettingsRoot[] = L"Software\\VB and VBA Program Settings";
+
+class Win32Settings final : public Settings {
+public:
+    void save(const std::string& application, const std::string& section, const std::string& key,
+              const std::string& value) override;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,26 @@
+#pragma once
+#include "dde_conversation.hpp"
+#include "platform/shell.hpp"
+
+namespace platform::win32 {
+
+// What the setup toolkit offered on any NT system: a shell platform with
+// shell links, made here with IShellLink; and Program Manager's DDE
+// conversation through DDEML.
+class Win32Shell final : public Shell {
+public:
+    std::int32_t getWinPlatform() override;
+    std::int32_t fNTWithShell() override;
+    std::int32_t fCreateShellLink(const std::string& folderName, const std::string& linkName,
+                                  const std::string& linkPath, const std::string& linkArguments) override;
+
+    void setLinkTopic(const std::string& topic) override;
+    void setLinkMode(int mode) override;
+    void setLinkTimeout(int tenthsOfSecond) override;
+    void linkExecute(const std::string& command) override;
+
+private:
+    DdeConversation conversation_;
+};
+
+}  // namespace platform::win32

@@ -1,0 +1,59 @@
+// Dates in the user's short date form and read back from it.
+#include <gtest/gtest.h>
+
+#include "date_reading.hpp"
+#include "platform/failure.hpp"
+#include "win32_clock.hpp"
+
+namespace {
+
+using platform::CalendarDate;
+using platform::win32::readDateInForm;
+
+TEST(DateReading, DigitGroupsFollowTheFormsOrder) {
+    const struct {
+        const char* text;
+        const wchar_t* form;
+        CalendarDate date;
+    } cases[] = {
+        {"05/03/2001", L"dd/MM/yyyy", {2001, 3, 5}},
+        {"3/5/2001", L"M/d/yyyy", {2001, 3, 5}},
+        {"05.03.2001", L"dd.MM.yyyy", {2001, 3, 5}},
+        {"2001-03-05", L"yyyy-MM-dd", {2001, 3, 5}},
+        {"25/12/01", L"dd/MM/yy", {2001, 12, 25}},
+        {"25/12/45", L"dd/MM/yy", {1945, 12, 25}},
+        {"29/02/2000", L"dd/MM/yyyy", {2000, 2, 29}},
+        {"/05/03/2001/", L"dd/MM/yyyy", {2001, 3, 5}},  // a cleaned text: separators around it
+        {"5 3 2001", L"d 'de' M 'de' yyyy", {2001, 3, 5}},
+        {"2001/3/5", L"yyyy'年'M'月'd'日'", {2001, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(readDateInForm(c.text, c.form), c.date) << c.text;
+    }
+}
+
+TEST(DateReading, TextThatIsNoDateIsATypeMismatch) {
+    for (const char* text : {"", "abc", "5/3", "5/3/2001/7", "31/02/2001", "29/02/1900", "00/03/2001", "05/13/2001",
+                             "05/03/20011"}) {
+        try {
+            readDateInForm(text, L"dd/MM/yyyy");
+            ADD_FAILURE() << "read as a date: " << text;
+        } catch (const platform::Failure& failure) {
+            EXPECT_EQ(failure.number(), platform::ErrorNumber::TypeMismatch) << text;
+        }
+    }
+}
+
+TEST(Win32Clock, ShortDateOfTodayReadsBackUnderTheUsersSettings) {
+    platform::win32::Win32Clock clock;
+    const CalendarDate today = clock.today();
+    EXPECT_GE(today.year, 2020);
+    const std::string text = clock.formatShortDate(today);
+    EXPECT_EQ(clock.parseDate(text), today) << text;
+    const std::string separator = clock.dateSeparator();
+    ASSERT_FALSE(separator.empty());
+    EXPECT_NE(text.find(separator), std::string::npos) << text;
+    EXPECT_EQ(clock.parseDate(clock.formatShortDate({2001, 3, 5})), (CalendarDate{2001, 3, 5}));
+}
+
+}  // namespace

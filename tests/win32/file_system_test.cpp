@@ -1,0 +1,200 @@
+// The file system on a real folder standing in for drive C:.
+#include <gtest/gtest.h>
+
+#include "win32_api.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/failure.hpp"
+#include "platform/native.hpp"
+#include "temp_folder.hpp"
+
+namespace {
+
+using platform::ErrorNumber;
+using win32_tests::readAll;
+
+ErrorNumber failureOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const platform::Failure& failure) {
+        return failure.number();
+    }
+    return ErrorNumber{};
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    win32_tests::TempFolder drive_;
+    std::unique_ptr<platform::FileSystem> files_ = platform::makeFileSystem(drive_.text());
+    // The installation folder as the core names it, found below the stand-in drive.
+    const std::string folder_ = "C:\\Arquivos de Programas\\Lúmitape";
+    const std::wstring hostFolder_ = L"Arquivos de Programas\\Lúmitape";
+};
+
+TEST_F(FileSystemTest, ExistenceListingCountsOnlyOrdinaryFiles) {
+    struct Entry {
+        const wchar_t* name;
+        DWORD attributes;
+        bool folder;
+        bool listedAsFile;
+        bool listedWithFolders;
+    };
+    const Entry entries[] = {
+        {L"DadosCli.lpd", FILE_ATTRIBUTE_NORMAL, false, true, true},
+        {L"Somente.lpd", FILE_ATTRIBUTE_READONLY, false, true, true},
+        {L"Oculto.lpd", FILE_ATTRIBUTE_HIDDEN, false, false, false},
+        {L"Sistema.lpd", FILE_ATTRIBUTE_SYSTEM, false, false, false},
+        {L"Pasta.lpd", FILE_ATTRIBUTE_NORMAL, true, false, true},
+        {L"PastaOculta.lpd", FILE_ATTRIBUTE_HIDDEN, true, false, false},
+    };
+    for (const Entry& entry : entries) {
+        const std::wstring relative = hostFolder_ + L"\\" + entry.name;
+        const auto made = entry.folder ? drive_.makeFolder(relative) : drive_.makeFile(relative);
+        if (entry.attributes != FILE_ATTRIBUTE_NORMAL) {
+            ASSERT_TRUE(SetFileAttributesW(made.c_str(), entry.attributes));
+        }
+    }
+    for (const Entry& entry : entries) {
+        const std::string name = platform::win32::narrow(entry.name);
+        EXPECT_EQ(files_->list(folder_ + "\\" + name, false).size(), entry.listedAsFile ? 1u : 0u) << name;
+        EXPECT_EQ(files_->list(folder_ + "\\" + name, true).size(), entry.listedWithFolders ? 1u : 0u) << name;
+    }
+
+    auto all = files_->list(folder_ + "\\*.lpd", false);
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (std::vector<std::string>{"DadosCli.lpd", "Somente.lpd"}));
+    auto withFolders = files_->list(folder_ + "\\*.*", true);
+    std::sort(withFolders.begin(), withFolders.end());
+    EXPECT_EQ(withFolders, (std::vector<std::string>{"DadosCli.lpd", "Pasta.lpd", "Somente.lpd"}))
+        << "no \".\" or \"..\" either";
+
+    EXPECT_TRUE(files_->list(folder_ + "\\Nada.lpd", false).empty());
+    EXPECT_TRUE(files_->list("C:\\Pasta que não existe\\*.*", true).empty());
+}
+
+TEST_F(FileSystemTest, AttributesReportTheFolderBitAndMissingPaths) {
+    drive_.makeFile(hostFolder_ + L"\\DadosCli.lpd");
+    EXPECT_NE(files_->attributes(folder_) & platform::kAttrDirectory, 0u);
+    EXPECT_EQ(files_->attributes(folder_ + "\\DadosCli.lpd") & platform::kAttrDirectory, 0u);
+    EXPECT_EQ(failureOf([&] { files_->attributes(folder_ + "\\Nada"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files_->attributes("C:\\Nada\\Nada"); }), ErrorNumber::FileNotFound);
+}
+
+TEST_F(FileSystemTest, RenameNeverReplacesAnExistingFile) {
+    const auto old = drive_.makeFile(hostFolder_ + L"\\DadosMid.lpd", "novo");
+    const auto backup = drive_.makeFile(hostFolder_ + L"\\DadosMid.ant", "antigo");
+    EXPECT_EQ(failureOf([&] { files_->rename(folder_ + "\\DadosMid.lpd", folder_ + "\\DadosMid.ant"); }),
+              ErrorNumber::FileAlreadyExists);
+    EXPECT_EQ(readAll(old), "novo");
+    EXPECT_EQ(readAll(backup), "antigo");
+
+    EXPECT_EQ(failureOf([&] { files_->rename(folder_ + "\\Nada.lpd", folder_ + "\\Outro.lpd"); }),
+              ErrorNumber::FileNotFound);
+
+    std::filesystem::remove(backup);
+    files_->rename(folder_ + "\\DadosMid.lpd", folder_ + "\\DadosMid.ant");
+    EXPECT_EQ(readAll(backup), "novo");
+    EXPECT_FALSE(std::filesystem::exists(old));
+}
+
+TEST_F(FileSystemTest, CopyReplacesTheTargetAndNeedsItsSource) {
+    const auto shipped = drive_.makeFile(L"Pacote\\Config.ini", "[novo]");
+    const auto installed = drive_.makeFile(hostFolder_ + L"\\Config.ini", "[antigo e mais longo]");
+    files_->copy("C:\\Pacote\\Config.ini", folder_ + "\\Config.ini");
+    EXPECT_EQ(readAll(installed), "[novo]");
+    EXPECT_EQ(readAll(shipped), "[novo]");
+    EXPECT_EQ(failureOf([&] { files_->copy("C:\\Pacote\\Nada.ini", folder_ + "\\Config.ini"); }),
+              ErrorNumber::FileNotFound);
+}
+
+TEST_F(FileSystemTest, RemoveReportsMissingAndReadOnlyFiles) {
+    const auto file = drive_.makeFile(hostFolder_ + L"\\Lumitape110.bin");
+    files_->remove(folder_ + "\\Lumitape110.bin");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(failureOf([&] { files_->remove(folder_ + "\\Lumitape110.bin"); }), ErrorNumber::FileNotFound);
+    EXPECT_EQ(failureOf([&] { files_->remove("C:\\Nada\\Lumitape110.bin"); }), ErrorNumber::PathNotFound);
+
+    const auto locked = drive_.makeFile(hostFolder_ + L"\\Travado.lpd");
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(failureOf([&] { files_->remove(folder_ + "\\Travado.lpd"); }), ErrorNumber::PermissionDenied);
+}
+
+TEST_F(FileSystemTest, RecordFileReadsZeroesPastTheEndAndWritesByNumber) {
+    drive_.makeFolder(hostFolder_);
+    const std::string path = folder_ + "\\DadosCli.x";
+    auto file = files_->openRecordFile(path, 4);
+    const std::vector<std::uint8_t> third = {1, 2, 3, 4};
+    file->write(3, third);
+    EXPECT_EQ(file->length(), 12);
+    std::vector<std::uint8_t> buffer(4, 0xEE);
+    file->read(1, buffer);
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(4, 0)) << "the gap before record 3 reads as zeros";
+    file->read(3, buffer);
+    EXPECT_EQ(buffer, third);
+    file->read(9, buffer);
+    EXPECT_EQ(buffer, std::vector<std::uint8_t>(4, 0));
+    EXPECT_EQ(failureOf([&] { file->read(0, buffer); }), ErrorNumber::BadRecordNumber);
+    file->flush();
+    file->close();
+    EXPECT_EQ(failureOf([&] { file->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(files_->fileLength(path), 12);
+
+    auto emptied = files_->openRecordFile(path, 4, true);
+    EXPECT_EQ(emptied->length(), 0);
+}
+
+TEST_F(FileSystemTest, RecordFileOfAFileWithAPartialLastRecordPadsWithZeros) {
+    drive_.makeFile(hostFolder_ + L"\\Caixa.lpd", std::string("\x01\x02\x03\x04\x05\x06", 6));
+    auto file = files_->openRecordFile(folder_ + "\\Caixa.lpd", 4);
+    std::vector<std::uint8_t> buffer(4, 0xEE);
+    file->read(2, buffer);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>{5, 6, 0, 0}));
+}
+
+TEST_F(FileSystemTest, CloseAllClosesEveryOpenFile) {
+    drive_.makeFolder(hostFolder_);
+    auto records = files_->openRecordFile(folder_ + "\\A.lpd", 2);
+    auto bytes = files_->openByteFile(folder_ + "\\B.lpd");
+    files_->closeAll();
+    std::vector<std::uint8_t> buffer(2, 0);
+    EXPECT_EQ(failureOf([&] { records->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(failureOf([&] { bytes->length(); }), ErrorNumber::BadFileNameOrNumber);
+    // Closed files no longer hold the name: it can be removed at once.
+    files_->remove(folder_ + "\\A.lpd");
+}
+
+TEST_F(FileSystemTest, ByteFileWritesAtOneBasedPositionsAndOutputFileEmpties) {
+    const auto target = drive_.makeFile(hostFolder_ + L"\\Memos.lpd", "abcdef");
+    {
+        auto file = files_->openByteFile(folder_ + "\\Memos.lpd");
+        const std::vector<std::uint8_t> data = {'X', 'Y'};
+        file->write(2, data);
+        EXPECT_EQ(failureOf([&] { file->write(0, data); }), ErrorNumber::BadRecordNumber);
+    }
+    EXPECT_EQ(readAll(target), "aXYdef");
+    {
+        auto output = files_->openForOutput(folder_ + "\\Memos.lpd");
+        output->close();
+    }
+    EXPECT_EQ(readAll(target), "");
+}
+
+TEST_F(FileSystemTest, OpenFileKeepsOthersFromDeletingItOnlyWhileOpen) {
+    drive_.makeFolder(hostFolder_);
+    auto file = files_->openRecordFile(folder_ + "\\Aberto.lpd", 2);
+    EXPECT_EQ(failureOf([&] { files_->remove(folder_ + "\\Aberto.lpd"); }), ErrorNumber::PermissionDenied);
+    file.reset();
+    files_->remove(folder_ + "\\Aberto.lpd");
+}
+
+TEST_F(FileSystemTest, DriveLetterAndLeadingBackslashBothLandBelowTheRoot) {
+    drive_.makeFile(L"Raiz.lpd", "r");
+    EXPECT_EQ(files_->fileLength("C:\\Raiz.lpd"), 1);
+    EXPECT_EQ(files_->fileLength("\\Raiz.lpd"), 1);
+    EXPECT_EQ(files_->list("C:\\Raiz.lpd", false), std::vector<std::string>{"Raiz.lpd"});
+    EXPECT_EQ(failureOf([&] { files_->fileLength("C:\\Nada.lpd"); }), ErrorNumber::FileNotFound);
+}
+
+}  // namespace
