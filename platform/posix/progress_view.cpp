@@ -32,14 +32,23 @@ std::string barRow(const StatusWindowLayout& state, int inner, bool escapes) {
         cells[column] = text.substr(i, next - i);
         i = next;
     }
+    // The bar's cells are filled blocks; the percentage over the bar shows
+    // inverted, cut out of it.
     std::string row;
+    bool inverted = false;
     for (int i = 0; i < inner; ++i) {
         const std::string& cell = cells[count(i)];
         const bool onBar = i < filled;
-        if (escapes && onBar && i == 0) row += "\x1b[7m";
-        row += !escapes && onBar && cell == " " ? "#" : cell;
-        if (escapes && onBar && i == filled - 1) row += "\x1b[27m";
+        const bool invert = escapes && onBar && cell != " ";
+        if (invert != inverted) row += invert ? "\x1b[7m" : "\x1b[27m";
+        inverted = invert;
+        if (onBar && cell == " ") {
+            row += escapes ? "\u2588" : "#";
+        } else {
+            row += cell;
+        }
     }
+    if (inverted) row += "\x1b[27m";
     return row;
 }
 

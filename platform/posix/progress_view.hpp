@@ -13,9 +13,9 @@ namespace platform::posix {
 // twips against the frame's inner width (the frame less 30 twips each side).
 int filledColumns(const TwipsRect& bar, const TwipsRect& frame, int innerColumns);
 
-// The window's lines for a terminal of the given width. With escapes the
-// bar is drawn in reverse video (the percentage inverted over it), without
-// them with '#'.
+// The window's lines for a terminal of the given width. The bar is drawn
+// with full blocks and the percentage over it in reverse video; without
+// escapes, with '#' and plain text.
 std::vector<std::string> renderProgressWindow(const StatusWindowLayout& state, int columns, bool escapes);
 
 // One line for output that is no terminal: caption, label and percentage.

@@ -41,7 +41,9 @@ void TerminalStatusWindow::close() {
 void TerminalStatusWindow::paint() {
     if (!open_) return;
     if (console_.isTerminal()) {
-        std::vector<std::string> lines = renderProgressWindow(state_, console_.columns(), true);
+        // A blank line keeps the window apart from what was written above it.
+        std::vector<std::string> lines{""};
+        for (std::string& line : renderProgressWindow(state_, console_.columns(), true)) lines.push_back(std::move(line));
         if (console_.hasLiveBlock() && lines == drawnLines_) return;
         console_.drawLiveBlock(lines);
         drawnLines_ = std::move(lines);

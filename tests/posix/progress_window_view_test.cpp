@@ -70,11 +70,16 @@ TEST(ProgressView, WindowIsDrawnFromItsTwips) {
 TEST(ProgressView, FullBarKeepsThePercentageReadable) {
     const auto plain = renderProgressWindow(windowAt(2865, "100%"), 80, false);
     EXPECT_EQ(plain[5], "|    |" + std::string(16, '#') + "100%" + std::string(17, '#') + "|    |");
-    // On a terminal the bar is reverse video, the percentage inverted with it.
+    // On a terminal the bar is made of full blocks, the percentage inverted
+    // over it.
+    auto blocks = [](std::size_t n) { return posix::repeated("\u2588", n); };
     const auto styled = renderProgressWindow(windowAt(2865, "100%"), 80, true);
-    EXPECT_EQ(styled[5], "|    |\x1b[7m" + std::string(16, ' ') + "100%" + std::string(17, ' ') + "\x1b[27m|    |");
+    EXPECT_EQ(styled[5], "|    |" + blocks(16) + "\x1b[7m100%\x1b[27m" + blocks(17) + "|    |");
+    const auto half = renderProgressWindow(windowAt(1432.5f, "50%"), 80, true);
+    // Half of 37 columns rounds to 19: the bar ends under the "0".
+    EXPECT_EQ(half[5], "|    |" + blocks(17) + "\x1b[7m50\x1b[27m%" + std::string(17, ' ') + "|    |");
     const auto empty = renderProgressWindow(windowAt(0, "0%"), 80, true);
-    EXPECT_EQ(empty[5].find('\x1b'), std::string::npos);
+    EXPECT_EQ(empty[5], "|    |" + std::string(17, ' ') + "0% " + std::string(17, ' ') + "|    |");
 }
 
 TEST(ProgressView, NarrowTerminalAndLongTextsStayOnOneLineEach) {
@@ -170,7 +175,7 @@ TEST(ProgressOutput, TerminalRedrawsInPlaceAndBoxesGoBelow) {
     window->close();
     const std::string shown = screen.drain();
 
-    const std::string up = "\r\x1b[8A\x1b[J";
+    const std::string up = "\r\x1b[9A\x1b[J";  // a blank line and the 8 of the window
     // First drawing, one redraw in place for 50%, the label drawn before the
     // box, then the window again below the answered box, erased at closing.
     EXPECT_EQ(occurrences(shown, "+- Atualizando o Lumitape"), 4u) << shown;

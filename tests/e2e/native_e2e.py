@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""End-to-end run of the Linux programs, as an operator would run them.
+
+Builds an update package from a native build, generates a previous-version
+installation, runs Renovex from the package in a pseudo-terminal and answers
+its boxes (OK to the warning, the installation folder, Yes to the shortcut,
+OK to the final message). Then checks the files, the registry and settings
+files and the autostart entry; runs the updater a second time (it must ask
+about the installed version, and No must change nothing); and runs the
+installed program file, LumitapeTemp, which must show its warning.
+
+usage: native_e2e.py BUILD_DIR
+Prints "e2e: PASS" or "e2e: FAIL: <reason>" last; exit code 0 on pass.
+"""
+import datetime
+import fcntl
+import filecmp
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ANSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
+
+# Converted files: name, backup, old and new record length, one record only.
+CONVERTED = [
+    ("Lumitape.ini", "Lumitape.ant", 1136, 1214, True),
+    ("DadosCli.lpd", "DadosCli.ant", 375, 347, False),
+    ("DadosDep.lpd", "DadosDep.ant", 363, 335, False),
+    ("DadosFit.lpd", "DadosFit.ant", 223, 212, False),
+    ("FitaSelo.lpd", "FitaSelo.ant", 31, 397, False),
+    ("DadosFrn.lpd", "DadosFrn.ant", 254, 258, False),
+    ("DadosLoc.lpd", "DadosLoc.ant", 326, 290, True),
+    ("Caixa.lpd", "Caixa.ant", 20, 14, False),
+]
+NEW_FILES = ["DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd", "Memos.lpd", "PosLivCx.lpd",
+             "LivroCx.lpd", "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd"]
+POSITION_FILES = ["PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"]
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, reason):
+    if not condition:
+        raise Failed(reason)
+
+
+STARTED = []
+
+
+class Terminal:
+    """A program in a pseudo-terminal of 100 x 40, read as the operator sees it."""
+
+    def __init__(self, argv, env, cwd):
+        self.pid, self.fd = pty.fork()
+        STARTED.append(self)
+        if self.pid == 0:
+            try:
+                os.chdir(cwd)
+                os.execve(argv[0], argv, env)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))
+        self.raw = b""
+        self.seen = 0  # how much of the screen text the expectations consumed
+        self.status = None
+
+    def text(self):
+        return ANSI.sub(b"", self.raw).decode("utf-8", "replace")
+
+    def _read(self, timeout):
+        ready, _, _ = select.select([self.fd], [], [], timeout)
+        if not ready:
+            return False
+        try:
+            chunk = os.read(self.fd, 65536)
+        except OSError:
+            chunk = b""
+        if not chunk:
+            return None
+        self.raw += chunk
+        return True
+
+    def expect(self, *pieces, timeout=60):
+        """Waits until every piece has appeared, in order, after what was already consumed."""
+        deadline = time.monotonic() + timeout
+        while True:
+            text = self.text()
+            at = self.seen
+            for piece in pieces:
+                found = text.find(piece, at)
+                if found < 0:
+                    break
+                at = found + len(piece)
+            else:
+                unexpected = text.find("+- Erro", self.seen, at)
+                check(unexpected < 0, "an error box appeared:\n" + text[unexpected:at])
+                self.seen = at
+                return
+            left = deadline - time.monotonic()
+            if left <= 0 or self._read(left) is None:
+                raise Failed("waited for %r; the screen read:\n%s" % (pieces, text[self.seen:]))
+
+    def type(self, keys):
+        time.sleep(0.1)  # an operator reads the box before pressing a key
+        os.write(self.fd, keys.encode("utf-8"))
+
+    def wait(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while self.status is None:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                self.status = os.waitstatus_to_exitcode(status)
+                break
+            if time.monotonic() > deadline:
+                os.kill(self.pid, signal.SIGKILL)
+                raise Failed("the program did not end; the screen read:\n" + self.text()[self.seen:])
+            self._read(0.1)
+        while self._read(0.05):
+            pass
+        os.close(self.fd)
+        return self.status
+
+
+def run(argv, **kwargs):
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, **kwargs)
+
+
+def date_number_bytes(day):
+    number = day.day * 1000000 + day.month * 10000 + day.year
+    return struct.pack("<iH", number, 0)
+
+
+def records(path, length):
+    size = os.path.getsize(path)
+    return size // length
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: native_e2e.py BUILD_DIR", file=sys.stderr)
+        return 2
+    build = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="renovex-e2e-")
+    try:
+        scenario(build, work)
+    except (Failed, subprocess.CalledProcessError, OSError) as failure:
+        for program in STARTED:
+            if program.status is None:
+                os.kill(program.pid, signal.SIGKILL)
+                os.waitpid(program.pid, 0)
+        print(str(failure))
+        print("(work folder kept: %s)" % work)
+        print("e2e: FAIL: %s" % str(failure).splitlines()[0])
+        return 1
+    shutil.rmtree(work, ignore_errors=True)
+    print("e2e: PASS")
+    return 0
+
+
+def scenario(build, work):
+    # A folder name with a space and an accent, as stores had them.
+    installation = os.path.join(work, "Loja Exemplo", "Lúmitape")
+    before = os.path.join(work, "before")
+    package = os.path.join(work, "pacote")
+    config = os.path.join(work, "config")
+    run([os.path.join(build, "tools", "make-sample-installation"), "--folder", installation, "--seed", "7",
+         "--records", "60"])
+    shutil.copytree(installation, before)
+    run([os.path.join(SOURCE, "tools", "make-package.sh"), build, package])
+    env = {"PATH": "/usr/bin:/bin", "HOME": os.path.join(work, "home"), "TERM": "xterm", "LC_ALL": "C.UTF-8",
+           "XDG_CONFIG_HOME": config, "XDG_DATA_HOME": os.path.join(work, "data")}
+    for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
+        if name in os.environ:
+            env[name] = os.environ[name]
+    os.makedirs(env["HOME"])
+
+    # ---- the update, answered as an operator would ----
+    day = datetime.date.today()
+    updater = Terminal([os.path.join(package, "Renovex")], env, work)
+    updater.expect("+- Atualização do Lumitape", "ÚNICA VEZ.", "[[ OK ]]   [ Cancelar ]", "Resposta: ")
+    updater.type("\r")
+    updater.expect("Selecione a pasta onde está instalado o Lumitape no seu computador :", "cancelar): ")
+    updater.type(installation + "\r")
+    updater.expect("+- Atualizando o Lumitape", "Criando Novos Arquivos...", "Clientes Responsáveis",
+                   "Atualizando o Programa...", "Criando Atalhos...", "25%", timeout=300)
+    updater.expect("+- Lumitape", "Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?",
+                   "[[ Sim ]]   [ Não ]", "Resposta: ")
+    updater.type("s")
+    updater.expect("+- Atualizando o Lumitape", "Criando Atalhos...", "100%", "+- Renovex",
+                   "Atualização terminada.", "Você agora possui a versão 1.2.1 do Lumitape.", "Resposta: ")
+    updater.type("\r")
+    status = updater.wait()
+    check(status == 0, "Renovex ended with code %s" % status)
+    if day != datetime.date.today():
+        raise Failed("the day changed during the run; run the test again")
+
+    # ---- the installation ----
+    def at(*parts):
+        return os.path.join(installation, *parts)
+
+    for name, backup, old, new, single in CONVERTED:
+        check(filecmp.cmp(at(backup), os.path.join(before, name), shallow=False), backup + " is not the old file")
+        count = 1 if single else max(records(os.path.join(before, name), old), 1 if name == "Caixa.lpd" else 0)
+        check(os.path.getsize(at(name)) == count * new,
+              "%s is %d bytes, not %d records of %d" % (name, os.path.getsize(at(name)), count, new))
+        check(not os.path.exists(at(name[:-4] + ".x")), name + ": temporary file left behind")
+    for name in NEW_FILES:
+        check(os.path.isfile(at(name)), name + " was not created")
+    check(os.path.getsize(at("Memos.lpd")) > 0 and os.path.getsize(at("RegMemos.lpd")) > 0,
+          "the free texts did not reach the memo store")
+    for name in POSITION_FILES:
+        with open(at(name), "rb") as f:
+            check(f.read() == date_number_bytes(day), name + " does not hold today's date number")
+    check(filecmp.cmp(at("Lumitape110.bin"), os.path.join(before, "Lumitape.exe"), shallow=False),
+          "Lumitape110.bin is not the previous program file")
+    check(filecmp.cmp(at("Lumitape.exe"), os.path.join(build, "placeholder", "LumitapeTemp"), shallow=False),
+          "Lumitape.exe is not the shipped program")
+    check(os.access(at("Lumitape.exe"), os.X_OK), "the new program file cannot be run")
+    check(not os.path.exists(at("Lumitape.ex_")), "the compressed program file was left behind")
+    for name in ("DadosMid.lpd", "Config.ini"):
+        check(filecmp.cmp(at(name), os.path.join(package, name), shallow=False), name + " is not the shipped one")
+
+    # ---- registry, settings and the autostart entry ----
+    with open(os.path.join(config, "renovex", "local-machine.reg"), encoding="utf-8") as f:
+        machine = f.read()
+    check(machine.startswith("Windows Registry Editor Version 5.00\n"), "local-machine.reg has no header")
+    check("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvel\\Lumitape]\n\"Versão\"=\"1.2.1\"\n" in machine,
+          "the version is not stamped:\n" + machine)
+    with open(os.path.join(config, "renovex", "current-user.reg"), encoding="utf-8") as f:
+        user = f.read()
+    check("[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Lumitape\\Opções]\n"
+          "\"ImpNotaVda\"=\"1\"\n\"ImpNotaVdaCli\"=\"1\"\n" in user, "the options are not set:\n" + user)
+    with open(os.path.join(config, "autostart", "Lumitape.desktop"), encoding="utf-8") as f:
+        entry = f.read().splitlines()
+    check("Type=Application" in entry and "Name=Lumitape" in entry, "autostart entry: " + repr(entry))
+    check('Exec="%s"' % at("Lumitape.exe") in entry, "autostart entry runs something else: " + repr(entry))
+
+    # ---- a second run: the installed version is asked about; No changes nothing ----
+    snapshot = {name: open(at(name), "rb").read() for name in os.listdir(installation)}
+    again = Terminal([os.path.join(package, "Renovex")], env, work)
+    again.expect("+- Atenção", "Esta versão do Lúmitape já está instalada no seu computador.",
+                 "[[ Sim ]]   [ Não ]   [ Cancelar ]", "Resposta: ")
+    again.type("n")
+    check(again.wait() == 0, "the second run did not end quietly")
+    check("ÚNICA VEZ" not in again.text(), "the second run went on after No")
+    check({name: open(at(name), "rb").read() for name in os.listdir(installation)} == snapshot,
+          "the second run changed the installation")
+
+    # ---- the installed program is LumitapeTemp: its warning ----
+    placeholder = Terminal([at("Lumitape.exe"), "--any", "argument"], env, installation)
+    placeholder.expect("+- Lumitape", "Execute a atualização para a versão 1.2.2.",
+                       "O nome do arquivo é Renov121122.exe.", "[[ OK ]]", "Resposta: ")
+    placeholder.type("\x1b")
+    check(placeholder.wait() == 0, "LumitapeTemp did not end like OK after Esc")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
