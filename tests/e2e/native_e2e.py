@@ -220,6 +220,19 @@ def scenario(build, work):
         check(os.path.isfile(at(name)), name + " was not created")
     check(os.path.getsize(at("Memos.lpd")) > 0 and os.path.getsize(at("RegMemos.lpd")) > 0,
           "the free texts did not reach the memo store")
+    # The memo index: 8-byte records (start, length) covering the texts back to back.
+    with open(at("RegMemos.lpd"), "rb") as f:
+        index = f.read()
+    check(len(index) % 8 == 0, "RegMemos.lpd is not made of 8-byte records")
+    with open(at("Memos.lpd"), "rb") as f:
+        texts = f.read()
+    position = 1
+    for start, length in struct.iter_unpack("<ii", index):
+        check(start == position and length > 0, "memo index record (%d, %d) out of place" % (start, length))
+        memo = texts[start - 1:start - 1 + length]
+        check(memo.strip(b" ") == memo, "a memo begins or ends with a space: %r" % memo)
+        position += length
+    check(position - 1 == len(texts), "Memos.lpd holds bytes no memo names")
     for name in POSITION_FILES:
         with open(at(name), "rb") as f:
             check(f.read() == date_number_bytes(day), name + " does not hold today's date number")

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Runs every test of the project and ends with the line "N passed, M failed"
+# (exit code 0 only when nothing failed):
+#   1. the native suites: debug build with address and undefined-behaviour
+#      sanitizers, run by ctest;
+#   2. the end-to-end run of the Linux programs in a pseudo-terminal;
+#   3. the Windows suites, cross-built and run under Wine.
+# Run ./tools/install-deps.sh (or ./demo.sh) once first on a fresh machine.
+set -uo pipefail
+cd "$(dirname "$0")"
+
+jobs=${RENOVEX_JOBS:-$(nproc)}
+passed=0
+failed=0
+
+# Adds ctest's result, read from its log, to the counts; a run that reached
+# no summary counts as one failure.
+count_ctest() {
+    local summary total failures
+    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1)
+    if [ -z "$summary" ]; then
+        echo "run-tests: $2: ctest gave no summary" >&2
+        failed=$((failed + 1))
+        return
+    fi
+    failures=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+    passed=$((passed + total - failures))
+    failed=$((failed + failures))
+}
+
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# ---- 1. native suites ----
+if cmake --preset debug >/dev/null && cmake --build --preset debug -j"$jobs"; then
+    ctest --preset debug -j"$jobs" 2>&1 | tee "$logs/native.log"
+    count_ctest "$logs/native.log" "native suites"
+    native_built=1
+else
+    echo "run-tests: the native debug build failed" >&2
+    failed=$((failed + 1))
+    native_built=0
+fi
+
+# ---- 2. end-to-end run of the Linux programs ----
+if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
+
+# ---- 3. Windows suites (cross-built with MinGW-w64, run under Wine) ----
+# The Windows build and its suites go here, adding to passed and failed
+# (count_ctest reads a ctest log).
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
