@@ -199,6 +199,43 @@ TEST_F(CashFile, AnOverflowingSumIsPutToTheOperator) {
     }
 }
 
+TEST_F(CashFile, TheSumIsRoundedOnceToSinglePrecisionAndOverflowsOnlyFromFiniteAmounts) {
+    const Bytes kMax = {0xFF, 0xFF, 0x7F, 0x7F};         // largest single
+    const Bytes kMinusMax = {0xFF, 0xFF, 0x7F, 0xFF};
+    const Bytes kHalfUlpOfMax = {0x00, 0x00, 0x00, 0x73};  // 2^103: ties to 2^128
+    const Bytes kQuarterUlpOfMax = {0x00, 0x00, 0x80, 0x72};  // 2^102
+    const Bytes kMinusHalfUlp = {0x00, 0x00, 0x00, 0xF3};
+    const Bytes k2Pow24 = {0x00, 0x00, 0x80, 0x4B};
+    const Bytes kOne = {0x00, 0x00, 0x80, 0x3F};
+    const Bytes kInfinity = {0x00, 0x00, 0x80, 0x7F};
+    struct Case {
+        const char* name;
+        Bytes a, b;
+        Bytes sum;  // empty: the sum overflows
+    };
+    const std::vector<Case> cases = {
+        {"max + 2^102 stays max", kMax, kQuarterUlpOfMax, kMax},
+        {"max + 2^103 overflows", kMax, kHalfUlpOfMax, {}},
+        {"-max - 2^103 overflows", kMinusMax, kMinusHalfUlp, {}},
+        {"2^24 + 1 rounds to even", k2Pow24, kOne, k2Pow24},
+        {"infinity + 1 is no overflow", kInfinity, kOne, kInfinity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scripted.clearTranscript();
+        const Bytes old = oldCashFile({{1, 0, k1_5, k2_25, k10, k20}, {2, 0, c.a, c.b, k10, k20}});
+        scripted.writeFile(kCash, old);
+        scripted.writeFile(kBackup, {});
+        if (c.sum.empty()) scripted.answer(Answer::Ignore);
+
+        run();
+
+        const Bytes at2 = c.sum.empty() ? k2_25 : c.sum;  // Ignore keeps record 1's value
+        expectReplaced(old, joined({newCashRecord(0, k2_25, k1_5, k10), newCashRecord(2, at2, k10, k20)}));
+        EXPECT_EQ(scripted.transcriptOf("box").size(), c.sum.empty() ? 1u : 0u);
+    }
+}
+
 TEST_F(CashFile, AbortLeavesTheCashFileAsItWasAndClosesEverything) {
     const Bytes old = oldCashFile({
         {1, 0, k1_5, k2_25, k10, k20},

@@ -16,9 +16,16 @@ enum class Tail { Spaces, Nuls };
 
 class RecordWriter {
 public:
+    // Appends a record of zero bytes to the file image and writes into it.
     RecordWriter(std::vector<std::uint8_t>& file, std::size_t recordLength)
         : file_(file), base_(file.size()), length_(recordLength) {
         file_.resize(base_ + recordLength, 0);
+    }
+
+    // Writes into the record that already lies at `base` in the file image.
+    RecordWriter(std::vector<std::uint8_t>& file, std::size_t base, std::size_t recordLength)
+        : file_(file), base_(base), length_(recordLength) {
+        if (base + recordLength > file.size()) throw std::logic_error("record beyond its file");
     }
 
     // text: Windows-1252 bytes; a longer text keeps its first width bytes.

@@ -18,8 +18,8 @@ const std::vector<std::string> kShortLabels = {"Diária", "Semanal", "Multa", "T
 }  // namespace
 
 FileImage storeFile(SplitMix64& rng) {
-    FileImage file;
-    RecordWriter r(file, kStoreLength);
+    FileImage file(kStoreLength, 0);
+    RecordWriter r(file, 0, kStoreLength);
     usualText(r, rng, 0, 25, codePage("Locadora ") + firstName(rng) + codePage(" Vídeo"));
     usualText(r, rng, 25, 25, personName(rng));
     usualText(r, rng, 50, 30, streetAddress(rng));
@@ -38,8 +38,8 @@ FileImage storeFile(SplitMix64& rng) {
 }
 
 FileImage settingsFile(SplitMix64& rng) {
-    FileImage file;
-    RecordWriter r(file, kSettingsLength);
+    FileImage file(kSettingsLength, 0);
+    RecordWriter r(file, 0, kSettingsLength);
     r.int16(0, rng.between(1, 3));
     r.int16(2, rng.between(0, 1));
     for (std::size_t list = 0; list < 3; ++list) {

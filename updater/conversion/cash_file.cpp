@@ -45,16 +45,14 @@ float readSingle(record::ConstBytes bytes, Field field) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(record::readInt32(bytes, field.offset)));
 }
 
-void writeSingle(record::Bytes bytes, Field field, float value) {
-    record::writeInt32(bytes, field.offset, static_cast<std::int32_t>(std::bit_cast<std::uint32_t>(value)));
-}
-
-// The sum rounded once to single precision; a finite pair whose sum leaves
-// the single-precision range overflows.
-float addAmounts(float a, float b) {
-    const float sum = a + b;
-    if (std::isinf(sum) && std::isfinite(a) && std::isfinite(b)) throw Failure(ErrorNumber::Overflow);
-    return sum;
+// The sum rounded once to single precision, taken as its bits so that a
+// wider register (x87) can never hide an overflow; a finite pair whose sum
+// leaves the single-precision range overflows.
+std::uint32_t addAmounts(float a, float b) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(static_cast<float>(a + b));
+    const bool infinite = (bits & 0x7FFFFFFFu) == 0x7F800000u;
+    if (infinite && std::isfinite(a) && std::isfinite(b)) throw Failure(ErrorNumber::Overflow);
+    return bits;
 }
 
 // A file whose opening failed and was ignored behaves as a bad file number.
@@ -72,8 +70,9 @@ void ClsAtualiza::convertFirstCashRecord() {
 }
 
 void ClsAtualiza::addCashAmounts() {
-    writeSingle(newCash_, NewCash::kValue2,
-                addAmounts(readSingle(oldCash_, OldCash::kAmountA), readSingle(oldCash_, OldCash::kAmountB)));
+    const std::uint32_t sum =
+        addAmounts(readSingle(oldCash_, OldCash::kAmountA), readSingle(oldCash_, OldCash::kAmountB));
+    record::writeInt32(newCash_, NewCash::kValue2.offset, static_cast<std::int32_t>(sum));
 }
 
 void ClsAtualiza::atualizaCaixa() {
