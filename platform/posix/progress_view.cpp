@@ -90,13 +90,21 @@ std::vector<std::string> renderProgressWindow(const StatusWindowLayout& state, i
     lines.push_back(inside(std::string(count(frameLeft), ' ') + "|" + barRow(state, inner, escapes) + "|",
                            count(frameLeft + frameWidth)));
     lines.push_back(inside(frameEdge, count(frameLeft + frameWidth)));
-    lines.push_back("+" + repeated("-", count(client)) + "+");
+    std::string bottom = "+";
+    bottom += repeated("-", count(client));
+    bottom += '+';
+    lines.push_back(bottom);
     return lines;
 }
 
 std::string progressLine(const StatusWindowLayout& state) {
-    return "[" + printable(state.caption) + "] " + printable(state.fileLabelText) + " " +
-           printable(state.barFrameText);
+    std::string line = "[";
+    line += printable(state.caption);
+    line += "] ";
+    line += printable(state.fileLabelText);
+    line += ' ';
+    line += printable(state.barFrameText);
+    return line;
 }
 
 }  // namespace platform::posix

@@ -260,7 +260,9 @@ std::string formatRegFile(const RegHive& hive) {
     std::string out = std::string(kRegFileHeader) + "\n";
     for (const auto& [folded, key] : hive.keys()) {
         if (key.path.empty() && key.values.empty()) continue;
-        out += "\n" + keyLine(hive.rootName(), key.path) + "\n";
+        out += '\n';
+        out += keyLine(hive.rootName(), key.path);
+        out += '\n';
         for (const auto& [foldedName, named] : key.values) {
             std::string name = named.name.empty() ? "@" : quoted(named.name);
             out += name + "=" + formatData(named.value, name.size() + 1) + "\n";

@@ -52,7 +52,11 @@ Answer TerminalDialogs::readLineAnswer(const MessageBox& box) {
             throw InputEnded();
         }
         if (auto answer = answerForLine(box, *line)) return *answer;
-        console_.write("\n" + printable(*line) + ": não é um botão desta caixa. " + linePrompt(box));
+        std::string again = "\n";
+        again += printable(*line);
+        again += ": não é um botão desta caixa. ";
+        again += linePrompt(box);
+        console_.write(again);
     }
 }
 
