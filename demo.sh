@@ -12,7 +12,8 @@ demo="$root/build/demo"
 
 RENOVEX_NATIVE_ONLY=1 ./tools/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
+cmake --build --preset release -j"$(nproc)" \
+    --target Renovex LumitapeTemp renovex_expand make-sample-installation
 
 rm -rf -- "$demo"
 mkdir -p "$demo"
