@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end run of the Linux programs, as an operator would run them.
 
-Builds an update package from a native build, generates a previous-version
-installation, runs Renovex from the package in a pseudo-terminal and answers
+Builds an update package from a native build and generates a previous-version
+installation. Answers from a pipe that end at the folder chooser must stop
+Renovex with nothing changed. Then runs Renovex in a pseudo-terminal and answers
 its boxes (OK to the warning, the installation folder, Yes to the shortcut,
 OK to the final message). Then checks the files, the registry and settings
 files and the autostart entry; runs the updater a second time (it must ask
@@ -185,6 +186,15 @@ def scenario(build, work):
         if name in os.environ:
             env[name] = os.environ[name]
     os.makedirs(env["HOME"])
+
+    # ---- answers from a pipe that end at the folder chooser: the program stops, nothing changed ----
+    ended = subprocess.run([os.path.join(package, "Renovex")], input=b"\n", env=env, cwd=work,
+                           capture_output=True, timeout=120)
+    check(ended.returncode != 0, "Renovex went on when its input had ended")
+    check("Selecione a pasta" in ended.stdout.decode("utf-8", "replace"), "the folder chooser was not reached")
+    check(not os.path.exists(config), "the registry or settings were touched before the folder was chosen")
+    check(not filecmp.dircmp(installation, before).diff_files and sorted(os.listdir(installation)) ==
+          sorted(os.listdir(before)), "the installation changed although the input had ended")
 
     # ---- the update, answered as an operator would ----
     day = datetime.date.today()
