@@ -220,7 +220,7 @@ public:
             }
             for (const std::string& chunk : chunks) {
                 if (::write(controller_, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
             }
         });
     }
