@@ -6,10 +6,10 @@
 #include <functional>
 #include <memory>
 
-#include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "conversion/cls_atualiza.hpp"
 #include "conversion/conversion_pass.hpp"
+#include "conversion/converted_file.hpp"
 #include "conversion/converter_fields.hpp"
 #include "platform/failure.hpp"
 
@@ -55,11 +55,6 @@ std::uint32_t addAmounts(float a, float b) {
     return bits;
 }
 
-// A file whose opening failed and was ignored behaves as a bad file number.
-platform::RecordFile& opened(const std::unique_ptr<platform::RecordFile>& file) {
-    if (!file) throw Failure(ErrorNumber::BadFileNameOrNumber);
-    return *file;
-}
 }  // namespace
 
 void ClsAtualiza::convertFirstCashRecord() {
@@ -127,25 +122,8 @@ void ClsAtualiza::atualizaCaixa() {
         }
     }
 
-    // The converted file reaches the disk before it takes the data file's name.
-    if (!step([&] {
-            if (temp) {
-                temp->flush();
-                temp->close();
-                temp.reset();
-            }
-            if (data) {
-                data->close();
-                data.reset();
-            }
-        })) {
-        return;
-    }
-    bool backupExists = true;
-    if (!step([&] { backupExists = fileExists(files, backupPath); })) return;
-    if (backupExists && !step([&] { files.remove(backupPath); })) return;
-    if (!step([&] { files.rename(dataPath, backupPath); })) return;
-    step([&] { files.rename(tempPath, dataPath); });
+    if (!step([&] { flushAndClose(temp, data); })) return;
+    replaceWithConverted(guard, files, dataPath, tempPath, backupPath);
 }
 
 }  // namespace renovex

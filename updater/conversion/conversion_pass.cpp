@@ -4,8 +4,8 @@
 #include <limits>
 #include <memory>
 
-#include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "conversion/converted_file.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -90,14 +90,14 @@ private:
             if (i == std::numeric_limits<std::int16_t>::max()) break;
         }
         if (!step([&] { services_.progress.updtStatus(1); })) return closeFiles();
-        if (!step([&] { flushAndClose(); })) return closeFiles();
-        replaceDataFile();
+        if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
+        replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_);
     }
 
     void runSingleRecord() {
         if (!convertRecord(1)) return closeFiles();
-        if (!step([&] { flushAndClose(); })) return closeFiles();
-        if (!replaceDataFile()) return;
+        if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
+        if (!replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_)) return;
         step([&] { services_.progress.updtStatus(1); });
     }
 
@@ -106,33 +106,6 @@ private:
         return step([&] { opened(data_).read(number, buffers_.oldRecord); }) &&
                step([&] { definition_.converter(buffers_.oldRecord, buffers_.newRecord, context); }) &&
                step([&] { opened(temp_).write(number, buffers_.newRecord); });
-    }
-
-    // A file whose opening failed and was ignored behaves as a bad file number.
-    static platform::RecordFile& opened(const std::unique_ptr<platform::RecordFile>& file) {
-        if (!file) throw Failure(ErrorNumber::BadFileNameOrNumber);
-        return *file;
-    }
-
-    // The converted file reaches the disk before it takes the data file's name.
-    void flushAndClose() {
-        if (temp_) {
-            temp_->flush();
-            temp_->close();
-            temp_.reset();
-        }
-        if (data_) {
-            data_->close();
-            data_.reset();
-        }
-    }
-
-    bool replaceDataFile() {
-        bool backupExists = true;
-        return step([&] { backupExists = fileExists(files_, backupPath_); }) &&
-               (!backupExists || step([&] { files_.remove(backupPath_); })) &&
-               step([&] { files_.rename(dataPath_, backupPath_); }) &&
-               step([&] { files_.rename(tempPath_, dataPath_); });
     }
 
     // Without a valid record count nothing is converted and the data file
