@@ -20,6 +20,13 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 # Test programs (and GoogleTest's discovery) run under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../tools/windows/wine-run.sh")
 
-# GCC 12 reports a false -Wrestrict inside std::string's operator+ at -O2
-# (GCC bug 105651); it says nothing about our code.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+# Floating point in SSE registers, rounded to the declared type at every
+# step as on the native build, not held in the x87's wider registers.
+# (Any processor since the Pentium 4 has SSE2.) Windows hands callbacks a
+# stack aligned to 4 bytes only, so functions that need more realign it.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
+
+# At -O2 GCC 12 reports false -Wrestrict, -Warray-bounds and
+# -Wstringop-overflow inside std::string and std::vector (GCC bugs 105651,
+# 107138, 106199); they say nothing about our code.
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow")

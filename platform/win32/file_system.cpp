@@ -101,7 +101,12 @@ public:
         UniqueFind search(found == INVALID_HANDLE_VALUE ? nullptr : found);
         if (!search) {
             const DWORD error = GetLastError();
-            if (isMissing(error) || error == ERROR_NO_MORE_FILES) return names;
+            // Nothing can match below a file, in a missing folder or under a
+            // name the file system cannot hold: an empty listing.
+            if (isMissing(error) || error == ERROR_NO_MORE_FILES || error == ERROR_DIRECTORY ||
+                error == ERROR_INVALID_NAME) {
+                return names;
+            }
             failWith(error);
         }
         do {

@@ -70,8 +70,10 @@ TEST_F(FileSystemTest, ExistenceListingCountsOnlyOrdinaryFiles) {
     EXPECT_EQ(withFolders, (std::vector<std::string>{"DadosCli.lpd", "Pasta.lpd", "Somente.lpd"}))
         << "no \".\" or \"..\" either";
 
+    // Nothing to list is an empty listing, also below a file or a missing folder.
     EXPECT_TRUE(files_->list(folder_ + "\\Nada.lpd", false).empty());
     EXPECT_TRUE(files_->list("C:\\Pasta que não existe\\*.*", true).empty());
+    EXPECT_TRUE(files_->list(folder_ + "\\DadosCli.lpd\\*.*", true).empty());
 }
 
 TEST_F(FileSystemTest, AttributesReportTheFolderBitAndMissingPaths) {

@@ -55,10 +55,16 @@ TEST(Twips, ConvertAtTheScreensResolution) {
     }
 }
 
+// Windows always has a screen; Wine only with an X display.
+bool underWineWithoutDisplay() {
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
+}
+
 class StatusWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (GetSystemMetrics(SM_CXSCREEN) <= 0) GTEST_SKIP() << "no screen to show a window on";
+        if (underWineWithoutDisplay()) GTEST_SKIP() << "Wine has no X display to show a window on";
         HDC screen = GetDC(nullptr);
         dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
         ReleaseDC(nullptr, screen);

@@ -18,18 +18,22 @@ wine_env_setup() {
     unset LC_ALL LANGUAGE
 }
 
-# Creates the prefix when missing and leaves a persistent wine server running.
+# Creates the prefix when missing, then leaves a persistent wine server with
+# Wine's own background processes (services, desktop) running, their output
+# going nowhere, so no later program's caller waits on them.
 wine_boot() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        wine wineboot --init >/dev/null 2>&1
-    else
-        wine wineboot >/dev/null 2>&1
+        timeout 300 wine wineboot --init >/dev/null 2>&1
+        timeout 120 wineserver -w
     fi
-    wineserver -w || true
     wineserver -p
+    timeout 300 wine wineboot >/dev/null 2>&1
+    # Windows drawn with Wine's own captions, since Xvfb has no window manager.
+    timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    sleep 1
 }
 
 wine_stop() {
     wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    timeout 60 wineserver -w 2>/dev/null || true
 }

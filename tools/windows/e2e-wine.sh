@@ -1,0 +1,260 @@
+#!/usr/bin/env bash
+# End-to-end run of the Windows programs under Wine, as an operator would run
+# them: a generated previous-version installation in "C:\Arquivos de
+# Programas\Lúmitape" of a fresh 32-bit prefix, the update package in
+# "C:\Pacote Atualização", Renovex.exe answered box by box with xdotool on a
+# private X server, then the installation's files, the registry, the settings
+# and the start-up link checked; a second run must ask about the installed
+# version and change nothing on No; the installed program, LumitapeTemp, must
+# show its warning.
+#   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
+# WINDOWS_BUILD: the "windows" preset's build (default build/windows);
+# NATIVE_BUILD: a native build for the sample generator (default build/release).
+# Screenshots and logs stay in WINDOWS_BUILD/e2e-wine. Prints "e2e-wine: PASS"
+# or "e2e-wine: FAIL: <reason>" last; exit code 0 on pass.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
+windows_build=$(absolute "${1:-build/windows}")
+native_build=$(absolute "${2:-build/release}")
+. "$here/wine-env.sh"
+. "$here/xvfb.sh"
+
+records=400
+artifacts="$windows_build/e2e-wine"
+shots="$artifacts/screenshots"
+work="$artifacts/work"
+
+# ---- the programs and the sample generator ----
+[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows -S "$source_dir" -B "$windows_build" >/dev/null
+cmake --build "$windows_build" --target Renovex LumitapeTemp -j2 >/dev/null
+[ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
+cmake --build "$native_build" --target make-sample-installation -j2 >/dev/null
+
+rm -rf "$artifacts"
+mkdir -p "$shots" "$work"
+wine_env_setup "$artifacts/wine"
+xvfb_start
+program_pids=()
+cleanup() {
+    local pid
+    for pid in "${program_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wine_stop
+    xvfb_stop
+}
+trap cleanup EXIT
+
+fail() {
+    import -window root "$shots/failure.png" 2>/dev/null || true
+    echo "e2e-wine: FAIL: $*"
+    echo "(screenshots and logs: $artifacts)"
+    exit 1
+}
+check() {  # check COMMAND... -- REASON
+    local reason=${*: -1}
+    "${@:1:$#-2}" || fail "$reason"
+}
+shot() { import -window root "$shots/$1.png"; }
+
+# ---- Wine and the programs ----
+wine_boot
+drive_c="$WINEPREFIX/drive_c"
+installation="$drive_c/Arquivos de Programas/Lúmitape"
+package="$drive_c/Pacote Atualização"
+before="$work/before"
+
+"$native_build/tools/make-sample-installation" --folder "$installation" --seed 7 --records "$records" >/dev/null
+cp -a "$installation" "$before"
+"$here/make-package.sh" "$windows_build" "$drive_c/windows/system32/expand.exe" "$package"
+
+# Starts a Windows program in the background; its exit code lands in $work/<name>.status.
+start_program() {  # NAME WINDOWS_PATH [ARGS...]
+    local name=$1
+    shift
+    rm -f "$work/$name.status"
+    (
+        cd "$work"
+        code=0
+        wine "$@" >"$work/$name.log" 2>&1 || code=$?
+        echo "$code" >"$work/$name.status"
+    ) &
+    program_pids+=($!)
+}
+program_status() { cat "$work/$1.status" 2>/dev/null || true; }
+wait_end() {  # NAME [SECONDS]
+    local deadline=$((SECONDS + ${2:-60}))
+    while [ -z "$(program_status "$1")" ]; do
+        [ $SECONDS -lt $deadline ] || fail "$1 did not end"
+        sleep 0.2
+    done
+}
+
+# A window whose title matches the pattern, waited for and left in $window;
+# an error box or the program's end on the way fails the run.
+window_id() { xdotool search --name "$1" 2>/dev/null | head -n 1 || true; }
+wait_window() {  # NAME PATTERN [SECONDS]
+    local deadline=$((SECONDS + ${3:-60}))
+    while :; do
+        window=$(window_id "$2")
+        [ -z "$window" ] || return 0
+        [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared while waiting for \"$2\""
+        [ -z "$(program_status "$1")" ] || fail "$1 ended while waiting for \"$2\""
+        [ $SECONDS -lt $deadline ] || fail "no window \"$2\" within ${3:-60} s"
+        sleep 0.1
+    done
+}
+# Keys go through XTEST to the focused box, never chained to a window: a key
+# sent to a window that closes on the press loses its release, and Wine then
+# answers every later box with its default button.
+answer() {  # WINDOW-ID KEY...
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id"
+    sleep 0.3  # as an operator reads the box
+    xdotool key --delay 120 "$@"
+}
+
+# Dark-blue pixels on the screen: the bar, less the digits drawn over it.
+bar_pixels() { convert "$1" -fill black +opaque '#000080' -fill white -opaque '#000080' -format '%[fx:round(mean*w*h)]' info:; }
+
+# ---- the update ----
+today_day=$(date +%-d) today_month=$(date +%-m) today_year=$(date +%Y)
+start_program renovex 'C:\Pacote Atualização\Renovex.exe'
+wait_window renovex '^Atualização do Lumitape$'
+sleep 0.5
+shot 01-run-once-warning
+answer "$window" Return
+
+# The progress window, photographed until the start-up question shows; the
+# frame whose bar is furthest from both ends is kept.
+wait_window renovex '^Atualizando o Lumitape$'
+full_bar=$((191 * 12))
+best="" best_distance=$full_bar frame=0 deadline=$((SECONDS + 300))
+while [ -z "$(window_id '^Lumitape$')" ]; do
+    [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared during the update"
+    [ -z "$(program_status renovex)" ] || fail "Renovex ended before the start-up question"
+    [ $SECONDS -lt $deadline ] || fail "the start-up question did not come within 300 s"
+    frame=$((frame + 1))
+    file="$work/progress-$frame.png"
+    import -window root "$file" 2>/dev/null || continue
+    pixels=$(bar_pixels "$file")
+    distance=$((pixels - full_bar / 2))
+    distance=${distance#-}
+    if [ "$pixels" -gt $((full_bar / 10)) ] && [ "$distance" -lt "$best_distance" ]; then
+        best=$file best_distance=$distance
+    fi
+done
+if [ -n "$best" ]; then
+    cp "$best" "$shots/02-progress-partial.png"
+else
+    echo "e2e-wine: note: no frame caught the bar part-way ($frame frames)"
+fi
+rm -f "$work"/progress-*.png
+
+wait_window renovex '^Lumitape$'
+sleep 0.3
+shot 03-startup-question
+answer "$window" Return  # Yes, the default
+wait_window renovex '^Renovex$' 120
+sleep 0.3
+shot 04-final-message
+answer "$window" Return
+wait_end renovex
+check [ "$(program_status renovex)" = 0 ] -- "Renovex ended with code $(program_status renovex)"
+[ "$(date +%-d)" = "$today_day" ] || fail "the day changed during the run; run again"
+
+# ---- the installation ----
+at() { echo "$installation/$1"; }
+size() { stat -c %s "$1"; }
+same() { cmp -s "$1" "$2"; }
+# name backup old-length new-length single-record
+while read -r name backup old new single; do
+    check same "$(at "$backup")" "$before/$name" -- "$backup is not the old $name"
+    count=1
+    if [ "$single" = no ]; then
+        count=$(($(size "$before/$name") / old))
+        [ "$name" != Caixa.lpd ] || [ "$count" -gt 0 ] || count=1
+    fi
+    check [ "$(size "$(at "$name")")" -eq $((count * new)) ] -- "$name is $(size "$(at "$name")") bytes, not $count records of $new"
+    check [ ! -e "$(at "${name%.*}.x")" ] -- "$name: temporary file left behind"
+done <<'TABLE'
+Lumitape.ini Lumitape.ant 1136 1214 yes
+DadosCli.lpd DadosCli.ant 375 347 no
+DadosDep.lpd DadosDep.ant 363 335 no
+DadosFit.lpd DadosFit.ant 223 212 no
+FitaSelo.lpd FitaSelo.ant 31 397 no
+DadosFrn.lpd DadosFrn.ant 254 258 no
+DadosLoc.lpd DadosLoc.ant 326 290 yes
+Caixa.lpd Caixa.ant 20 14 no
+TABLE
+check [ "$(size "$(at DadosCli.lpd)")" -eq $((records * 347)) ] -- "DadosCli.lpd does not hold $records clients"
+for name in DadosPrd.lpd HistFita.lpd HistProd.lpd RegMemos.lpd Memos.lpd PosLivCx.lpd LivroCx.lpd PosLivFt.lpd \
+    LivroFts.lpd PosFtDev.lpd FitasDev.lpd; do
+    check [ -f "$(at "$name")" ] -- "$name was not created"
+done
+check [ -s "$(at Memos.lpd)" ] -- "the free texts did not reach the memo store"
+check [ $(($(size "$(at RegMemos.lpd)") % 8)) -eq 0 ] -- "RegMemos.lpd is not made of 8-byte records"
+# Date number ddmmyyyy, little-endian, then a 2-byte zero.
+number=$((today_day * 1000000 + today_month * 10000 + today_year))
+expected=$(printf '%02x%02x%02x%02x0000' $((number & 255)) $((number >> 8 & 255)) $((number >> 16 & 255)) \
+    $((number >> 24 & 255)))
+for name in PosLivCx.lpd PosLivFt.lpd PosFtDev.lpd; do
+    check [ "$(od -An -tx1 "$(at "$name")" | tr -d ' \n')" = "$expected" ] -- "$name does not hold today's date number"
+done
+check same "$(at Lumitape110.bin)" "$before/Lumitape.exe" -- "Lumitape110.bin is not the previous program file"
+check same "$(at Lumitape.exe)" "$windows_build/placeholder/LumitapeTemp.exe" -- "Lumitape.exe is not the expanded LumitapeTemp.exe"
+check [ ! -e "$(at Lumitape.ex_)" ] -- "the compressed program file was left behind"
+for name in DadosMid.lpd Config.ini; do
+    check same "$(at "$name")" "$package/$name" -- "$name is not the shipped one"
+done
+
+# ---- registry, settings, start-up link ----
+# reg query prints in code page 437 and loses the accent: export instead.
+export_key() { wine reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
+machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || fail "no key HKLM\\SOFTWARE\\Norvel\\Lumitape"
+grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail "the product key is missing: $machine"
+grep -q '^"Versão"=' <<<"$machine" || fail "no value \"Versão\": $machine"
+user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || fail "no settings of Lumitape"
+options='[HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Lumitape\Opções]
+"ImpNotaVda"="1"
+"ImpNotaVdaCli"="1"'
+[[ "$user" == *"$options"* ]] || fail "the options are not set: $user"
+
+link=$(find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk' | head -n 1)
+check [ -n "$link" ] -- "no Lumitape.lnk in the Startup folder"
+# The link's target as its Windows-1252 local path.
+target=$(printf 'C:\\Arquivos de Programas\\L\xfamitape\\Lumitape.exe')
+LC_ALL=C grep -qaF "$target" "$link" || fail "Lumitape.lnk does not point at the installed program"
+
+# ---- a second run: the installed version is asked about; No changes nothing ----
+fingerprint() { (cd "$installation" && find . -type f -print0 | sort -z | xargs -0 sha1sum); }
+snapshot=$(fingerprint)
+start_program again 'C:\Pacote Atualização\Renovex.exe'
+wait_window again '^Atenção$'
+sleep 0.3
+shot 05-same-version-question
+answer "$window" Tab space  # No
+wait_end again
+check [ "$(program_status again)" = 0 ] -- "the second run ended with code $(program_status again)"
+check [ -z "$(window_id '^Atualização do Lumitape$')" ] -- "the second run went on after No"
+check [ "$(fingerprint)" = "$snapshot" ] -- "the second run changed the installation"
+
+# ---- the installed program is LumitapeTemp: its warning ----
+start_program placeholder 'C:\Arquivos de Programas\Lúmitape\Lumitape.exe' --qualquer argumento
+wait_window placeholder '^Lumitape$'
+sleep 0.3
+shot 06-lumitapetemp-warning
+answer "$window" Return
+wait_end placeholder
+check [ "$(program_status placeholder)" = 0 ] -- "LumitapeTemp ended with code $(program_status placeholder)"
+
+# ---- the version value's exact bytes, from the registry Wine saves on stopping ----
+wine_stop
+# "1.2.1" as a string value of five UTF-16 units without a terminator.
+grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" |
+    grep -qxF '"Vers\xe3o"=hex(1):31,00,2e,00,32,00,2e,00,31,00' ||
+    fail "the version value is not the five characters 1.2.1: $(grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg")"
+
+echo "screenshots: $shots"
+echo "e2e-wine: PASS"

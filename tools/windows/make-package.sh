@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Makes the Windows update package: the folder the operator runs Renovex.exe from.
+#   tools/windows/make-package.sh WINDOWS_BUILD EXPAND_EXE PACKAGE_DIR
+# WINDOWS_BUILD holds Renovex.exe and LumitapeTemp.exe (the "windows" preset);
+# EXPAND_EXE is the platform's expansion program (Windows's own expand.exe,
+# or the one of a Wine prefix). PACKAGE_DIR then holds:
+#   Renovex.exe   the updater
+#   expand.exe    the expansion program the updater starts
+#   Lumitape.ex_  the new program file (LumitapeTemp.exe), compressed with mscompress
+#   DadosMid.lpd  the media-kinds file the update ships whole
+#   Config.ini    the configuration file the update ships whole
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 WINDOWS_BUILD EXPAND_EXE PACKAGE_DIR" >&2
+    exit 2
+fi
+build=$1
+expander=$2
+package=$3
+
+for file in "$build/updater/Renovex.exe" "$build/placeholder/LumitapeTemp.exe" "$expander"; do
+    [ -f "$file" ] || { echo "make-package: missing $file" >&2; exit 1; }
+done
+command -v mscompress >/dev/null || { echo "make-package: mscompress is missing (apt-get install mscompress)" >&2; exit 1; }
+
+mkdir -p "$package"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp "$build/updater/Renovex.exe" "$package/Renovex.exe"
+cp "$expander" "$package/expand.exe"
+
+# mscompress writes NAME_ beside NAME; the package names it Lumitape.ex_.
+cp "$build/placeholder/LumitapeTemp.exe" "$work/Lumitape.exe"
+(cd "$work" && mscompress Lumitape.exe)
+cp "$work/Lumitape.exe_" "$package/Lumitape.ex_"
+
+# DadosMid.lpd: records of 22 bytes, a 2-byte little-endian code and a
+# 20-byte name in Windows-1252, padded with spaces.
+media() {
+    printf "\\x$(printf %02x "$1")\\x00"
+    local name
+    name=$(printf '%s' "$2" | iconv -f UTF-8 -t CP1252)
+    LC_ALL=C printf '%-20.20s' "$name"
+}
+{
+    media 1 "Fita VHS"
+    media 2 "DVD"
+    media 3 "Vídeo CD"
+    media 4 "Laserdisc"
+} > "$package/DadosMid.lpd"
+
+printf '[Lumitape]\r\nVersao=1.2.1\r\nPastaDados=.\r\n\r\n[Impressao]\r\nPorta=LPT1\r\nColunas=80\r\n' \
+    > "$package/Config.ini"
