@@ -110,9 +110,9 @@ wait_window() {  # NAME PATTERN [SECONDS]
 answer() {  # WINDOW-ID KEY...
     local id=$1
     shift
-    xdotool windowfocus --sync "$id"
+    timeout 10 xdotool windowfocus --sync "$id" || fail "the box $id could not be given the focus"
     sleep 0.3  # as an operator reads the box
-    xdotool key --delay 120 "$@"
+    timeout 10 xdotool key --delay 120 "$@" || fail "the keys $* did not reach the box"
 }
 
 # Dark-blue pixels on the screen: the bar, less the digits drawn over it.

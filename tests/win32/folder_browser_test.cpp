@@ -1,0 +1,111 @@
+// The shell's folder browser, answered from a second thread as an operator
+// would: it shows the title, belongs to an invisible owner, and gives the
+// chosen folder's path or nothing on cancel.
+#include <gtest/gtest.h>
+
+#include "win32_api.hpp"
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "temp_folder.hpp"
+#include "win32_dialogs.hpp"
+
+namespace {
+
+constexpr char kTitle[] = "Selecione a pasta onde está instalado o Lumitape no seu computador :";
+
+bool underWineWithoutDisplay() {
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
+}
+
+struct Search {
+    DWORD process = GetCurrentProcessId();
+    HWND dialog = nullptr;
+};
+
+BOOL CALLBACK findDialog(HWND window, LPARAM state) {
+    auto* search = reinterpret_cast<Search*>(state);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (owner == search->process && IsWindowVisible(window) && std::wstring(className) == L"#32770") {
+        search->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK findTitle(HWND child, LPARAM found) {
+    wchar_t text[128] = {};
+    GetWindowTextW(child, text, 128);
+    if (platform::win32::narrow(text) == kTitle) *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
+// What the operator's thread saw of the browser.
+struct Seen {
+    std::atomic<bool> dialog{false};
+    std::atomic<bool> title{false};
+    std::atomic<bool> ownerHidden{false};
+};
+
+// Waits for the browser, selects the folder (when given) and presses the button.
+std::thread operatorAnswering(Seen& seen, std::wstring folder, WPARAM button) {
+    return std::thread([&seen, folder = std::move(folder), button] {
+        Search search;
+        for (int attempt = 0; attempt < 200 && !search.dialog; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
+        }
+        if (!search.dialog) return;
+        seen.dialog = true;
+        bool title = false;
+        EnumChildWindows(search.dialog, findTitle, reinterpret_cast<LPARAM>(&title));
+        seen.title = title;
+        HWND owner = GetWindow(search.dialog, GW_OWNER);
+        seen.ownerHidden = owner != nullptr && !IsWindowVisible(owner);
+        if (!folder.empty()) {
+            SendMessageW(search.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+        }
+        PostMessageW(search.dialog, WM_COMMAND, button, 0);
+    });
+}
+
+class FolderBrowserTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (underWineWithoutDisplay()) GTEST_SKIP() << "Wine has no X display to show the browser on";
+    }
+    platform::win32::Win32Dialogs dialogs_{"Renovex"};
+};
+
+TEST_F(FolderBrowserTest, ChosenFolderComesBackAsItsPath) {
+    win32_tests::TempFolder temp;
+    const auto chosen = temp.makeFolder(L"Loja Exemplo\\Lúmitape");
+    Seen seen;
+    std::thread answering = operatorAnswering(seen, chosen.wstring(), IDOK);
+    const auto result = dialogs_.chooseFolder(kTitle);
+    answering.join();
+    ASSERT_TRUE(seen.dialog);
+    EXPECT_TRUE(seen.title) << "the title is shown in the browser";
+    EXPECT_TRUE(seen.ownerHidden) << "owned by an invisible window";
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(std::filesystem::path(platform::win32::widen(*result)), chosen);
+}
+
+TEST_F(FolderBrowserTest, CancelGivesNothing) {
+    Seen seen;
+    std::thread answering = operatorAnswering(seen, L"", IDCANCEL);
+    const auto result = dialogs_.chooseFolder(kTitle);
+    answering.join();
+    ASSERT_TRUE(seen.dialog);
+    EXPECT_FALSE(result.has_value());
+}
+
+}  // namespace
