@@ -51,9 +51,10 @@ Win32StatusWindow::Win32StatusWindow(const StatusWindowLayout& layout, std::func
       barFrameText_(widen(layout.barFrameText)),
       cursor_(std::move(cursor)),
       dpi_(screenDpi()) {
+    // The dialog font at 8 points, at the screen's resolution.
     font_.reset(CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                        L"MS Shell Dlg"));
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                            L"MS Shell Dlg"));
 
     // The client area has the layout's size; the frame comes on top of it.
     RECT frame{0, 0, twipsToPixels(layout.clientWidth, dpi_), twipsToPixels(layout.clientHeight, dpi_)};
