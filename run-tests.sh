@@ -51,8 +51,17 @@ else
 fi
 
 # ---- 3. Windows suites (cross-built with MinGW-w64, run under Wine) ----
-# The Windows build and its suites go here, adding to passed and failed
-# (count_ctest reads a ctest log).
+# RENOVEX_NATIVE_ONLY=1 skips them (a machine without Wine).
+if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
+    ./tools/windows/run-windows-tests.sh build/windows 2>&1 | tee "$logs/windows.log"
+    count_ctest "$logs/windows.log" "Windows suites"
+    # The real programs under Wine and Xvfb, on a generated installation.
+    if ./tools/windows/e2e-wine.sh build/windows build/debug; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
+fi
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
