@@ -1,98 +1,141 @@
 // DadosCli.lpd: 375-byte records become 347-byte records. The sixth text
 // widens to 50 characters, the free text moves to the memo store, and two
 // 4-byte fields are appended.
-#include <array>
-
+#include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
 namespace renovex {
 
 namespace {
+using record::ArrayField;
+using record::Field;
 
-struct Field {
-    std::size_t offset;
-    std::size_t width;
+struct OldClient {
+    static constexpr std::size_t kLength = 375;
+    static constexpr Field kText1{0, 15};
+    static constexpr Field kText2{15, 35};
+    static constexpr Field kText3{50, 12};
+    static constexpr Field kText4{62, 15};
+    static constexpr Field kNumber5{77, 4};
+    static constexpr Field kText6{81, 40};
+    static constexpr Field kNumber7{121, 4};
+    static constexpr Field kText8{125, 20};
+    static constexpr Field kText9{145, 15};
+    static constexpr Field kText10{160, 12};
+    static constexpr Field kText11{172, 12};
+    static constexpr Field kText12{184, 12};
+    static constexpr Field kText13{196, 25};
+    static constexpr Field kFreeText14{221, 50};
+    static constexpr Field kNumber15{271, 2};
+    static constexpr Field kNumber16{273, 2};
+    static constexpr Field kNumber17{275, 2};
+    static constexpr Field kNumber18{277, 4};
+    static constexpr Field kNumber19{281, 2};
+    static constexpr Field kCountA20{283, 2};
+    static constexpr ArrayField kListA21{285, 2, 10};
+    static constexpr Field kCountB22{305, 2};
+    static constexpr ArrayField kListB23{307, 2, 15};
+    static constexpr Field kNumber24{337, 4};
+    static constexpr Field kNumber25{341, 4};
+    static constexpr Field kNumber26{345, 2};
+    static constexpr Field kNumber27{347, 4};
+    static constexpr Field kNumber28{351, 4};
+    static constexpr Field kText29{355, 20};
 };
 
-namespace old_client {
-constexpr std::size_t kLength = 375;
-constexpr Field kText1{0, 15}, kText2{15, 35}, kText3{50, 12}, kText4{62, 15};
-constexpr Field kNumber5{77, 4};
-constexpr Field kText6{81, 40};
-constexpr Field kNumber7{121, 4};
-constexpr Field kText8{125, 20}, kText9{145, 15}, kText10{160, 12}, kText11{172, 12}, kText12{184, 12},
-    kText13{196, 25};
-constexpr Field kFreeText{221, 50};
-constexpr Field kNumbers15To19{271, 12};  // 2, 2, 2, 4, 2 bytes
-constexpr std::size_t kCountA = 283, kListA = 285;
-constexpr std::size_t kCountB = 305, kListB = 307;
-constexpr Field kNumbers24To28{337, 18};  // 4, 4, 2, 4, 4 bytes
-constexpr Field kText29{355, 20};
-}  // namespace old_client
+struct NewClient {
+    static constexpr std::size_t kLength = 347;
+    static constexpr Field kText1{0, 15};
+    static constexpr Field kText2{15, 35};
+    static constexpr Field kText3{50, 12};
+    static constexpr Field kText4{62, 15};
+    static constexpr Field kNumber5{77, 4};
+    static constexpr Field kText6{81, 50};
+    static constexpr Field kNumber7{131, 4};
+    static constexpr Field kText8{135, 20};
+    static constexpr Field kText9{155, 15};
+    static constexpr Field kText10{170, 12};
+    static constexpr Field kText11{182, 12};
+    static constexpr Field kText12{194, 12};
+    static constexpr Field kText13{206, 25};
+    static constexpr Field kMemoNumber14{231, 4};
+    static constexpr Field kNumber15{235, 2};
+    static constexpr Field kNumber16{237, 2};
+    static constexpr Field kNumber17{239, 2};
+    static constexpr Field kNumber18{241, 4};
+    static constexpr Field kNumber19{245, 2};
+    static constexpr Field kCountA20{247, 2};
+    static constexpr ArrayField kListA21{249, 2, 10};
+    static constexpr Field kCountB22{269, 2};
+    static constexpr ArrayField kListB23{271, 2, 15};
+    static constexpr Field kNumber24{301, 4};
+    static constexpr Field kNumber25{305, 4};
+    static constexpr Field kNumber26{309, 2};
+    static constexpr Field kNumber27{311, 4};
+    static constexpr Field kNumber28{315, 4};
+    static constexpr Field kText29{319, 20};
+    static constexpr Field kNumber30{339, 4};
+    static constexpr Field kNumber31{343, 4};
+};
 
-namespace new_client {
-constexpr std::size_t kLength = 347;
-constexpr Field kText1{0, 15}, kText2{15, 35}, kText3{50, 12}, kText4{62, 15};
-constexpr Field kNumber5{77, 4};
-constexpr Field kText6{81, 50};
-constexpr Field kNumber7{131, 4};
-constexpr Field kText8{135, 20}, kText9{155, 15}, kText10{170, 12}, kText11{182, 12}, kText12{194, 12},
-    kText13{206, 25};
-constexpr std::size_t kMemoNumber = 231;
-constexpr Field kNumbers15To19{235, 12};
-constexpr std::size_t kCountA = 247, kListA = 249;
-constexpr std::size_t kCountB = 269, kListB = 271;
-constexpr Field kNumbers24To28{301, 18};
-constexpr Field kText29{319, 20};
-constexpr std::size_t kNew30 = 339, kNew31 = 343;
-}  // namespace new_client
+static_assert(OldClient::kText29.offset + OldClient::kText29.width == OldClient::kLength);
+static_assert(NewClient::kNumber31.offset + NewClient::kNumber31.width == NewClient::kLength);
 
-constexpr std::int32_t kListASize = 10;
-constexpr std::int32_t kListBSize = 15;
-
-static_assert(old_client::kText29.offset + old_client::kText29.width == old_client::kLength);
-static_assert(new_client::kNew31 + 4 == new_client::kLength);
-
-void copyList(record::ConstBytes from, std::size_t fromCount, std::size_t fromList, record::Bytes to,
-              std::size_t toCount, std::size_t toList, std::int32_t size) {
-    record::copy(from, fromCount, to, toCount, 2);
-    const std::int16_t count = record::readInt16(from, fromCount);
+// The count is copied as it stands; elements after it keep what the
+// previous record left, and a count beyond the array fails at its end.
+void copyCountedList(record::ConstBytes oldRecord, Field oldCount, ArrayField oldList, record::Bytes newRecord,
+                     Field newCount, ArrayField newList) {
+    record::copyField(oldRecord, oldCount, newRecord, newCount);
+    const std::int32_t count = record::readInt16(oldRecord, oldCount.offset);
     for (std::int32_t i = 1; i <= count; ++i) {
-        record::checkIndex(i, size);
-        const auto element = static_cast<std::size_t>(i - 1) * 2;
-        record::copy(from, fromList + element, to, toList + element, 2);
+        record::copyField(oldRecord, oldList.element(i), newRecord, newList.element(i));
     }
 }
 
 }  // namespace
 
 void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
-    using namespace old_client;
-    namespace n = new_client;
-    const std::array<std::pair<Field, Field>, 12> texts = {{
-        {kText1, n::kText1}, {kText2, n::kText2}, {kText3, n::kText3}, {kText4, n::kText4},
-        {kText6, n::kText6}, {kText8, n::kText8}, {kText9, n::kText9}, {kText10, n::kText10},
-        {kText11, n::kText11}, {kText12, n::kText12}, {kText13, n::kText13}, {kText29, n::kText29},
-    }};
-    for (const auto& [from, to] : texts) {
-        record::assignText(newRecord, to.offset, to.width,
-                           context.cleaner.tiraNulos(record::readText(oldRecord, from.offset, from.width)));
-    }
-    for (const auto& [from, to] : {std::pair{kNumber5, n::kNumber5}, std::pair{kNumber7, n::kNumber7},
-                                   std::pair{kNumbers15To19, n::kNumbers15To19},
-                                   std::pair{kNumbers24To28, n::kNumbers24To28}}) {
-        record::copy(oldRecord, from.offset, newRecord, to.offset, from.width);
-    }
-    copyList(oldRecord, kCountA, kListA, newRecord, n::kCountA, n::kListA, kListASize);
-    copyList(oldRecord, kCountB, kListB, newRecord, n::kCountB, n::kListB, kListBSize);
-    record::writeInt32(newRecord, n::kNew30, 0);
-    record::writeInt32(newRecord, n::kNew31, 0);
-    record::writeInt32(newRecord, n::kMemoNumber, 0);
+    using Old = OldClient;
+    using New = NewClient;
+    using record::assignCleaned;
+    using record::copyField;
+    auto& cleaner = context.cleaner;
 
-    std::int32_t memoNumber = 0;
-    std::string freeText = context.cleaner.tiraNulos(record::readText(oldRecord, kFreeText.offset, kFreeText.width));
-    context.memos.salvaMemo(memoNumber, freeText);
-    record::writeInt32(newRecord, n::kMemoNumber, memoNumber);
+    assignCleaned(oldRecord, Old::kText1, newRecord, New::kText1, cleaner);
+    assignCleaned(oldRecord, Old::kText2, newRecord, New::kText2, cleaner);
+    assignCleaned(oldRecord, Old::kText3, newRecord, New::kText3, cleaner);
+    assignCleaned(oldRecord, Old::kText4, newRecord, New::kText4, cleaner);
+    assignCleaned(oldRecord, Old::kText6, newRecord, New::kText6, cleaner);
+    assignCleaned(oldRecord, Old::kText8, newRecord, New::kText8, cleaner);
+    assignCleaned(oldRecord, Old::kText9, newRecord, New::kText9, cleaner);
+    assignCleaned(oldRecord, Old::kText10, newRecord, New::kText10, cleaner);
+    assignCleaned(oldRecord, Old::kText11, newRecord, New::kText11, cleaner);
+    assignCleaned(oldRecord, Old::kText12, newRecord, New::kText12, cleaner);
+    assignCleaned(oldRecord, Old::kText13, newRecord, New::kText13, cleaner);
+    assignCleaned(oldRecord, Old::kText29, newRecord, New::kText29, cleaner);
+
+    copyField(oldRecord, Old::kNumber5, newRecord, New::kNumber5);
+    copyField(oldRecord, Old::kNumber7, newRecord, New::kNumber7);
+    copyField(oldRecord, Old::kNumber15, newRecord, New::kNumber15);
+    copyField(oldRecord, Old::kNumber16, newRecord, New::kNumber16);
+    copyField(oldRecord, Old::kNumber17, newRecord, New::kNumber17);
+    copyField(oldRecord, Old::kNumber18, newRecord, New::kNumber18);
+    copyField(oldRecord, Old::kNumber19, newRecord, New::kNumber19);
+    copyField(oldRecord, Old::kNumber24, newRecord, New::kNumber24);
+    copyField(oldRecord, Old::kNumber25, newRecord, New::kNumber25);
+    copyField(oldRecord, Old::kNumber26, newRecord, New::kNumber26);
+    copyField(oldRecord, Old::kNumber27, newRecord, New::kNumber27);
+    copyField(oldRecord, Old::kNumber28, newRecord, New::kNumber28);
+
+    copyCountedList(oldRecord, Old::kCountA20, Old::kListA21, newRecord, New::kCountA20, New::kListA21);
+    copyCountedList(oldRecord, Old::kCountB22, Old::kListB23, newRecord, New::kCountB22, New::kListB23);
+
+    record::setNumber(newRecord, New::kNumber30, 0);
+    record::setNumber(newRecord, New::kNumber31, 0);
+    record::setNumber(newRecord, New::kMemoNumber14, 0);
+
+    record::saveFreeText(cleaner.tiraNulos(record::readTextField(oldRecord, Old::kFreeText14)), newRecord,
+                         New::kMemoNumber14, context.memos);
 }
 
 }  // namespace renovex
