@@ -1,5 +1,6 @@
 #include "conversion/text_cleaning.hpp"
 
+#include <cstdint>
 #include <limits>
 
 #include "common/guard.hpp"
@@ -13,19 +14,18 @@ std::string TextCleaner::tiraNulos(const std::string& text) {
 
 std::string TextCleaner::substituiTexto(const std::string& text, const std::string& find,
                                         const std::string& replacement) {
+    if (find.empty()) return text;
     std::string result = text;
     Guard guard(dialogs_, okBox("Error", platform::Icon::Exclamation, StepResult::Aborted));
     StepResult outcome = guard.run([&] {
-        // Positions are 16-bit: a text whose search runs past 32,767 overflows.
+        // Search positions count from 1 in 16 bits: an occurrence whose next
+        // search would start beyond 32,767 overflows.
         constexpr std::size_t kMaxPosition = std::numeric_limits<std::int16_t>::max();
-        std::size_t start = 0;
-        for (;;) {
-            if (start + 1 > kMaxPosition && start < result.size()) {
-                throw platform::Failure(platform::ErrorNumber::Overflow);
-            }
+        for (std::size_t start = 0;;) {
             std::size_t found = result.find(find, start);
-            if (found == std::string::npos || find.empty()) return;
-            result = result.substr(0, found) + replacement + result.substr(found + find.size());
+            if (found == std::string::npos) return;
+            if (found + 2 > kMaxPosition) throw platform::Failure(platform::ErrorNumber::Overflow);
+            result.replace(found, find.size(), replacement);
             start = found + 1;
         }
     });
