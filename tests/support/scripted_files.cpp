@@ -29,7 +29,16 @@ public:
 
     State& state() const { return *state_; }
     const std::string& path() const { return path_; }
-    void forget() { state_->forgetOpenFile(token_); }
+
+    // An explicit close: transcribed, failing on demand, then off the list.
+    template <class File>
+    void close(File& inner) {
+        state_->transcribed("file: close " + path_, [&] {
+            state_->failures.check("close", {path_});
+            inner.close();
+            state_->forgetOpenFile(token_);
+        });
+    }
 
 private:
     std::shared_ptr<State> state_;
@@ -60,13 +69,7 @@ public:
         entry_.state().failures.check("flush", {entry_.path()});
         inner_->flush();
     }
-    void close() override {
-        entry_.state().transcribed("file: close " + entry_.path(), [&] {
-            entry_.state().failures.check("close", {entry_.path()});
-            inner_->close();
-            entry_.forget();
-        });
-    }
+    void close() override { entry_.close(*inner_); }
 
 private:
     OpenFileEntry entry_;
@@ -86,13 +89,7 @@ public:
         entry_.state().failures.check("length", {entry_.path()});
         return inner_->length();
     }
-    void close() override {
-        entry_.state().transcribed("file: close " + entry_.path(), [&] {
-            entry_.state().failures.check("close", {entry_.path()});
-            inner_->close();
-            entry_.forget();
-        });
-    }
+    void close() override { entry_.close(*inner_); }
 
 private:
     OpenFileEntry entry_;
@@ -104,13 +101,7 @@ public:
     ScriptedOutputFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::OutputFile> inner)
         : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
 
-    void close() override {
-        entry_.state().transcribed("file: close " + entry_.path(), [&] {
-            entry_.state().failures.check("close", {entry_.path()});
-            inner_->close();
-            entry_.forget();
-        });
-    }
+    void close() override { entry_.close(*inner_); }
 
 private:
     OpenFileEntry entry_;
