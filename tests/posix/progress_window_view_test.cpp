@@ -13,8 +13,12 @@
 #include "terminal_dialogs.hpp"
 #include "terminal_windows.hpp"
 #include "text_layout.hpp"
+#include "test_pipe.hpp"
 
 namespace {
+
+using posixtest::Pipe;
+
 
 using namespace platform;
 using namespace platform::posix;
@@ -96,39 +100,6 @@ TEST(ProgressView, PlainLineNamesCaptionLabelAndPercentage) {
               "[Atualizando o Lumitape] Salvando Data no Livro Caixa... 41%");
 }
 
-class Screen {
-public:
-    Screen() {
-        int ends[2];
-        if (pipe(ends) != 0) throw std::runtime_error("pipe");
-        read_ = ends[0];
-        write_ = ends[1];
-    }
-    ~Screen() {
-        closeWrite();
-        ::close(read_);
-    }
-    Screen(const Screen&) = delete;
-    Screen& operator=(const Screen&) = delete;
-    int writeEnd() const { return write_; }
-    int readEnd() const { return read_; }
-    std::string drain() {
-        closeWrite();
-        std::string all;
-        char chunk[4096];
-        for (ssize_t got; (got = ::read(read_, chunk, sizeof chunk)) > 0;) all.append(chunk, static_cast<std::size_t>(got));
-        return all;
-    }
-    void closeWrite() {
-        if (write_ >= 0) ::close(write_);
-        write_ = -1;
-    }
-
-private:
-    int read_ = -1;
-    int write_ = -1;
-};
-
 std::size_t occurrences(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
     for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
@@ -136,7 +107,7 @@ std::size_t occurrences(const std::string& text, const std::string& piece) {
 }
 
 TEST(ProgressOutput, PlainOutputHasOneLinePerChangeOfLabelOrPercentage) {
-    Screen screen;
+    Pipe screen;
     Console console(screen.writeEnd(), false);
     TerminalWindows windows(console);
     auto window = windows.showStatusWindow(windowAt(15, "0%"));
@@ -158,8 +129,8 @@ TEST(ProgressOutput, PlainOutputHasOneLinePerChangeOfLabelOrPercentage) {
 }
 
 TEST(ProgressOutput, TerminalRedrawsInPlaceAndBoxesGoBelow) {
-    Screen screen;
-    Screen answers;
+    Pipe screen;
+    Pipe answers;
     ::write(answers.writeEnd(), "\n", 1);
     InputSource input(answers.readEnd());
     Console console(screen.writeEnd(), true);
