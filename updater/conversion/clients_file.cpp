@@ -81,17 +81,6 @@ struct NewClient {
 static_assert(OldClient::kText29.offset + OldClient::kText29.width == OldClient::kLength);
 static_assert(NewClient::kNumber31.offset + NewClient::kNumber31.width == NewClient::kLength);
 
-// The count is copied as it stands; elements after it keep what the
-// previous record left, and a count beyond the array fails at its end.
-void copyCountedList(record::ConstBytes oldRecord, Field oldCount, ArrayField oldList, record::Bytes newRecord,
-                     Field newCount, ArrayField newList) {
-    record::copyField(oldRecord, oldCount, newRecord, newCount);
-    const std::int32_t count = record::readInt16(oldRecord, oldCount.offset);
-    for (std::int32_t i = 1; i <= count; ++i) {
-        record::copyField(oldRecord, oldList.element(i), newRecord, newList.element(i));
-    }
-}
-
 }  // namespace
 
 void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
@@ -127,8 +116,8 @@ void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, 
     copyField(oldRecord, Old::kNumber27, newRecord, New::kNumber27);
     copyField(oldRecord, Old::kNumber28, newRecord, New::kNumber28);
 
-    copyCountedList(oldRecord, Old::kCountA20, Old::kListA21, newRecord, New::kCountA20, New::kListA21);
-    copyCountedList(oldRecord, Old::kCountB22, Old::kListB23, newRecord, New::kCountB22, New::kListB23);
+    record::copyCountedList(oldRecord, Old::kCountA20, Old::kListA21, newRecord, New::kCountA20, New::kListA21);
+    record::copyCountedList(oldRecord, Old::kCountB22, Old::kListB23, newRecord, New::kCountB22, New::kListB23);
 
     record::setNumber(newRecord, New::kNumber30, 0);
     record::setNumber(newRecord, New::kNumber31, 0);

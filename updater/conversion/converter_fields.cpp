@@ -26,6 +26,13 @@ void assignCleaned(ConstBytes from, Field source, Bytes to, Field target, TextCl
     assignText(to, target.offset, target.width, cleaner.tiraNulos(readText(from, source.offset, source.width)));
 }
 
+void copyCountedList(ConstBytes from, Field sourceCount, ArrayField sourceList, Bytes to, Field targetCount,
+                     ArrayField targetList) {
+    copyField(from, sourceCount, to, targetCount);
+    const std::int32_t count = readInt16(from, sourceCount.offset);
+    for (std::int32_t i = 1; i <= count; ++i) copyField(from, sourceList.element(i), to, targetList.element(i));
+}
+
 void clearField(Bytes to, Field target) {
     if (target.offset > to.size() || target.width > to.size() - target.offset) {
         throw platform::Failure(platform::ErrorNumber::SubscriptOutOfRange);

@@ -33,6 +33,11 @@ void copyField(ConstBytes from, Field source, Bytes to, Field target);
 // The old text without NULs, assigned to a field that may be wider (filled
 // with spaces).
 void assignCleaned(ConstBytes from, Field source, Bytes to, Field target, TextCleaner& cleaner);
+// A list's count copied as it stands, then elements 1 to the count (none for
+// a count of 0 or less). Elements after the count keep what the previous
+// record left; a count beyond the array fails after its last element.
+void copyCountedList(ConstBytes from, Field sourceCount, ArrayField sourceList, Bytes to, Field targetCount,
+                     ArrayField targetList);
 // Every byte of the field set to zero.
 void clearField(Bytes to, Field target);
 // A 2-byte or 4-byte number field set to a value.

@@ -112,11 +112,7 @@ void convertDependantRecord(record::ConstBytes oldRecord, record::Bytes newRecor
     copyField(oldRecord, Old::kNumber27, newRecord, New::kNumber27);
 
     // Elements after the count keep what the previous record left.
-    copyField(oldRecord, Old::kListCount21, newRecord, New::kListCount21);
-    const std::int32_t count = record::readInt16(oldRecord, Old::kListCount21.offset);
-    for (std::int32_t i = 1; i <= count; ++i) {
-        copyField(oldRecord, Old::kList22.element(i), newRecord, New::kList22.element(i));
-    }
+    record::copyCountedList(oldRecord, Old::kListCount21, Old::kList22, newRecord, New::kListCount21, New::kList22);
 
     record::setNumber(newRecord, New::kNumber29, 0);
     record::setNumber(newRecord, New::kNumber30, 0);

@@ -122,11 +122,7 @@ void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, Co
     assignCleaned(oldRecord, Old::kText0, newRecord, New::kText0, cleaner);
 
     // Elements after a count keep what the previous record left.
-    copyField(oldRecord, Old::kCountA101, newRecord, New::kCountA78);
-    const std::int32_t countA = record::readInt16(oldRecord, Old::kCountA101.offset);
-    for (std::int32_t i = 1; i <= countA; ++i) {
-        copyField(oldRecord, Old::kListA103.element(i), newRecord, New::kListA80.element(i));
-    }
+    record::copyCountedList(oldRecord, Old::kCountA101, Old::kListA103, newRecord, New::kCountA78, New::kListA80);
 
     copyField(oldRecord, Old::kNumber167, newRecord, New::kNumber136);
     copyField(oldRecord, Old::kNumber59, newRecord, New::kNumber70);
