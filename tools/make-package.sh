@@ -10,6 +10,7 @@
 #   DadosMid.lpd  the media-kinds file the update ships whole
 #   Config.ini    the configuration file the update ships whole
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/package-contents.sh"
 
 if [ $# -ne 2 ]; then
     echo "uso: $0 PASTA_DO_BUILD PASTA_DO_PACOTE" >&2
@@ -39,30 +40,7 @@ trap 'rm -rf "$work"' EXIT
 install -m 0755 "$renovex" "$package/Renovex"
 install -m 0755 "$expander" "$package/expand.exe"
 
-# mscompress writes NAME_ beside NAME; the package names it Lumitape.ex_.
-cp "$placeholder" "$work/Lumitape.exe"
-(cd "$work" && mscompress Lumitape.exe)
-install -m 0644 "$work/Lumitape.exe_" "$package/Lumitape.ex_"
-
-# DadosMid.lpd: records of 22 bytes, a 2-byte little-endian code and a
-# 20-byte name in Windows-1252, padded with spaces.
-media() {
-    printf "\\x$(printf %02x "$1")\\x00"
-    local name
-    name=$(printf '%s' "$2" | iconv -f UTF-8 -t CP1252)
-    LC_ALL=C printf '%-20.20s' "$name"
-}
-{
-    media 1 "Fita VHS"
-    media 2 "DVD"
-    media 3 "Vídeo CD"
-    media 4 "Laserdisc"
-} > "$work/DadosMid.lpd"
-install -m 0644 "$work/DadosMid.lpd" "$package/DadosMid.lpd"
-
-printf '[Lumitape]\r\nVersao=1.2.1\r\nPastaDados=.\r\n\r\n[Impressao]\r\nPorta=LPT1\r\nColunas=80\r\n' \
-    > "$work/Config.ini"
-install -m 0644 "$work/Config.ini" "$package/Config.ini"
+add_shipped_files "$placeholder" "$package" "$work"
 
 echo "Pacote de atualização em $package:"
 ls -l "$package"

@@ -10,6 +10,7 @@
 #   DadosMid.lpd  the media-kinds file the update ships whole
 #   Config.ini    the configuration file the update ships whole
 set -euo pipefail
+. "$(dirname "${BASH_SOURCE[0]}")/../package-contents.sh"
 
 if [ $# -ne 3 ]; then
     echo "usage: $0 WINDOWS_BUILD EXPAND_EXE PACKAGE_DIR" >&2
@@ -31,25 +32,4 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/updater/Renovex.exe" "$package/Renovex.exe"
 cp "$expander" "$package/expand.exe"
 
-# mscompress writes NAME_ beside NAME; the package names it Lumitape.ex_.
-cp "$build/placeholder/LumitapeTemp.exe" "$work/Lumitape.exe"
-(cd "$work" && mscompress Lumitape.exe)
-cp "$work/Lumitape.exe_" "$package/Lumitape.ex_"
-
-# DadosMid.lpd: records of 22 bytes, a 2-byte little-endian code and a
-# 20-byte name in Windows-1252, padded with spaces.
-media() {
-    printf "\\x$(printf %02x "$1")\\x00"
-    local name
-    name=$(printf '%s' "$2" | iconv -f UTF-8 -t CP1252)
-    LC_ALL=C printf '%-20.20s' "$name"
-}
-{
-    media 1 "Fita VHS"
-    media 2 "DVD"
-    media 3 "Vídeo CD"
-    media 4 "Laserdisc"
-} > "$package/DadosMid.lpd"
-
-printf '[Lumitape]\r\nVersao=1.2.1\r\nPastaDados=.\r\n\r\n[Impressao]\r\nPorta=LPT1\r\nColunas=80\r\n' \
-    > "$package/Config.ini"
+add_shipped_files "$build/placeholder/LumitapeTemp.exe" "$package" "$work"
