@@ -33,6 +33,13 @@ std::string finalBox() {
     return boxLine({renovex::kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First},
                    Answer::Ok);
 }
+// The end of a run that did not complete: what is missing, where the record is.
+std::string incompleteBox(const std::string& missing, const SequenceFixture& fixture) {
+    return boxLine({"A atualização NÃO foi concluída.\n\n" + missing + "\nO registro da atualização está em:\n" +
+                        fixture.path("Renovex.log") + "\n\nExecute o Renovex novamente para completar a atualização.",
+                    std::nullopt, Buttons::Ok, Icon::Exclamation, DefaultButton::First},
+                   Answer::Ok);
+}
 std::string errorBox(const std::string& text, Answer answer) {
     return boxLine({text, "Erro", Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second}, answer);
 }
@@ -178,7 +185,7 @@ TEST(UpdateSequence, CancelAtTheWarningTouchesNothing) {
     SequenceFixture fixture;
     fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
     fixture.scripted.answer(Answer::Cancel);
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Immediate);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
                                                  Icon::Exclamation, DefaultButton::First},
@@ -196,7 +203,7 @@ TEST(UpdateSequence, DeclinedVersionEndsQuietly) {
         fixture.scripted.setRegistryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão",
                                           platform::kRegString, bytesOf("1.2.1"));
         fixture.scripted.answer(answer);
-        EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+        EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
         EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 1u);
         EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
         EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty());
@@ -208,10 +215,11 @@ TEST(UpdateSequence, AbortInsideAPassDoesNotEndTheRun) {
     fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
     fixture.scripted.failOn("read", "DadosCli", 1, false, Failure(ErrorNumber::DeviceIoError));
     for (Answer a : {Answer::Ok, Answer::Abort, Answer::No, Answer::Ok}) fixture.scripted.answer(a);
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Incomplete);
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
               (std::vector<std::string>{kWarning, errorBox("Erro de E/S do dispositivo", Answer::Abort),
-                                        shortcutBox(Answer::No), finalBox()}));
+                                        shortcutBox(Answer::No),
+                                        incompleteBox("- DadosCli.lpd continua no formato antigo\n", fixture)}));
     EXPECT_EQ(fixture.file("DadosCli.lpd"), oldClientFile());
     EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosCli.ant")));
     // The passes after it, the program and the stamp still ran.
@@ -235,7 +243,9 @@ TEST(UpdateSequence, FailedOptionsOfferRetryIgnoreAndAbort) {
         ignored.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
         for (Answer a : {Answer::Ok, Answer::Ignore, Answer::No, Answer::Ok}) ignored.scripted.answer(a);
         ignored.scripted.writeFile(ignored.path("DadosCli.lpd"), {});
-        EXPECT_EQ(renovex::runUpdateSequence(ignored.scripted.platform()), RunEnd::Completed);
+        EXPECT_EQ(renovex::runUpdateSequence(ignored.scripted.platform()), RunEnd::Incomplete);
+        EXPECT_EQ(ignored.scripted.transcriptOf("box").back(),
+                  incompleteBox("- as opções não foram gravadas\n- 1 erro foi ignorado\n", ignored));
         const auto& lines = ignored.scripted.transcript();
         auto box = std::find(lines.begin(), lines.end(), errorBox("Permissão negada", Answer::Ignore));
         ASSERT_NE(box, lines.end());
@@ -250,7 +260,7 @@ TEST(UpdateSequence, FailedOptionsOfferRetryIgnoreAndAbort) {
         aborted.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
         aborted.scripted.answer(Answer::Ok);
         aborted.scripted.answer(Answer::Abort);
-        EXPECT_EQ(renovex::runUpdateSequence(aborted.scripted.platform()), RunEnd::Immediate);
+        EXPECT_EQ(renovex::runUpdateSequence(aborted.scripted.platform()), RunEnd::Stopped);
         EXPECT_FALSE(aborted.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão"));
         EXPECT_EQ(aborted.file("Lumitape.exe"), aborted.oldProgram);
         EXPECT_FALSE(aborted.scripted.window().open);
@@ -278,7 +288,7 @@ TEST(UpdateSequence, IgnoreAtTheWarningGoesOnAndAtTheSearchEndsQuietly) {
     fixture.scripted.failOn("list", "DadosCli", 1, true, Failure(ErrorNumber::DeviceUnavailable));
     fixture.scripted.answer(Answer::Ignore);  // the warning's failure: as if OK
     fixture.scripted.answer(Answer::Abort);   // the search's own dialog: no folder
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
     EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
     EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosPrd.lpd")));
 }

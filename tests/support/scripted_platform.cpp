@@ -227,6 +227,10 @@ void ScriptedPlatform::setShortDateForm(std::string form) { state_->dateForm = D
 
 void ScriptedPlatform::setProgramFolder(std::string folder) { state_->programFolder = std::move(folder); }
 void ScriptedPlatform::setTitle(std::string title) { state_->title = std::move(title); }
+std::string ScriptedPlatform::interruptionNotice() const {
+    return state_->interruptionNotice;
+}
+
 bool ScriptedPlatform::programEnded() const { return state_->ended; }
 platform::MousePointer ScriptedPlatform::mousePointer() const { return state_->pointer; }
 

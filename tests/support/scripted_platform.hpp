@@ -251,6 +251,8 @@ public:
     void setProgramFolder(std::string folder);
     void setTitle(std::string title);
     bool programEnded() const;
+    // The line the program last asked to show if it were stopped from outside.
+    std::string interruptionNotice() const;
     platform::MousePointer mousePointer() const;
 
     struct State;  // shared with the service objects

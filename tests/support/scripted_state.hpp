@@ -53,6 +53,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::string title = "Renovex";
     platform::MousePointer pointer = platform::MousePointer::Default;
     bool ended = false;
+    std::string interruptionNotice;
 
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;
