@@ -30,6 +30,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     FailureScript failures;
 
     std::deque<platform::Answer> answers;
+    std::function<platform::Answer(const platform::MessageBox&)> responder;
     std::deque<FolderResult> folderResults;
 
     WindowState window;

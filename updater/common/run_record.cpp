@@ -76,7 +76,7 @@ void applyLine(RecordedUpdate& update, std::string_view line) {
         update.converted.erase(words[1]);
     } else if (event == "convertido" && words.size() >= 2) {
         update.converted.insert(words[1]);
-    } else if (event == "guardado" && words.size() >= 2) {
+    } else if ((event == "guardado" || event == "ausente") && words.size() >= 2) {
         update.movedAside.insert(words[1]);
     } else if (event == "fim" && words.size() >= 2) {
         update.lastRunEnded = true;

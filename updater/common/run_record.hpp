@@ -35,7 +35,7 @@ struct RecordedUpdate {
     std::map<std::string, PassStart> passStarts;  // the latest start of each conversion
     std::string lastPassStarted;
     std::set<std::string> converted;   // converted file and memos on the disk; renames may be pending
-    std::set<std::string> movedAside;  // files this update turned into their backups
+    std::set<std::string> movedAside;  // files this update turned into their backups, or found absent
     std::string previousVersion;       // as the first run found it
     std::string previousVersionRead;   // "sim" when the first run could read one
 };

@@ -66,7 +66,9 @@ private:
         return setAside("Lumitape.exe", "Lumitape110.bin");
     }
 
-    // Renames a present file to its backup name, and records that it did.
+    // Renames a present file to its backup name. The record then says the
+    // name is this update's to fill: a later run never takes what this
+    // update put there for the original.
     bool setAside(const std::string& name, const std::string& backup) {
         if (record_ != nullptr && record_->recorded().movedAside.count(name) != 0) return true;
         const std::string from = "\\" + name;
@@ -76,7 +78,7 @@ private:
                 renamed = true;
             }))
             return false;
-        if (renamed && record_ != nullptr) record_->write("guardado " + name + " -> " + backup);
+        if (record_ != nullptr) record_->write(renamed ? "guardado " + name + " -> " + backup : "ausente " + name);
         return true;
     }
 
