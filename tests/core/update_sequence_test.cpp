@@ -21,17 +21,28 @@ using testsupport::putInt16;
 using testsupport::putText;
 using testsupport::SequenceFixture;
 
-const std::string kWarning = boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
-                                      Icon::Exclamation, DefaultButton::First},
-                                     Answer::Ok);
+// The operator's texts written out here, not taken from the program: a
+// changed word, line or version number must show as a failure.
+const std::string kRunOnceText =
+    "Este programa de atualização deve ser rodado uma ÚNICA VEZ.\n"
+    "Caso ocorra alguma falha ou erro contate-nos:\n\n"
+    "Norvel Sistemas - suporte@norvel.com.br\n"
+    "Marcos Azevedo - (11) 3555-0142";
+const std::string kFinalText = "Atualização terminada.\n\nVocê agora possui a versão 1.2.1 do Lumitape.";
+
+std::string warningBox(Answer answer) {
+    return boxLine({kRunOnceText, "Atualização do Lumitape", Buttons::OkCancel, Icon::Exclamation,
+                    DefaultButton::First},
+                   answer);
+}
+const std::string kWarning = warningBox(Answer::Ok);
 const std::string kShortcutQuestion = "Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?";
 
 std::string shortcutBox(Answer answer) {
     return boxLine({kShortcutQuestion, "Lumitape", Buttons::YesNo, Icon::Question, DefaultButton::First}, answer);
 }
 std::string finalBox() {
-    return boxLine({renovex::kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First},
-                   Answer::Ok);
+    return boxLine({kFinalText, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First}, Answer::Ok);
 }
 // The end of a run that did not complete: what is missing, where the record is.
 std::string incompleteBox(const std::string& missing, const SequenceFixture& fixture) {
@@ -187,9 +198,7 @@ TEST(UpdateSequence, CancelAtTheWarningTouchesNothing) {
     fixture.scripted.answer(Answer::Cancel);
     EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-              (std::vector<std::string>{boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
-                                                 Icon::Exclamation, DefaultButton::First},
-                                                Answer::Cancel)}));
+              (std::vector<std::string>{warningBox(Answer::Cancel)}));
     EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
     EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty() ||
                 fixture.scripted.transcriptOf("file") == std::vector<std::string>{"file: close all"});
