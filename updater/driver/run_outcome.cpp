@@ -40,24 +40,11 @@ const std::vector<std::string>& updateParts() {
     return parts;
 }
 
-std::string answerCaption(Answer answer) {
-    switch (answer) {
-    case Answer::Ok: return "OK";
-    case Answer::Cancel: return "Cancelar";
-    case Answer::Yes: return "Sim";
-    case Answer::No: return "Não";
-    case Answer::Abort: return "Anular";
-    case Answer::Retry: return "Repetir";
-    case Answer::Ignore: return "Ignorar";
-    }
-    return "?";
-}
-
 void FailureTally::answered(const platform::MessageBox& box, Answer answer, StepResult) {
     if (answer != Answer::Retry) ++unresolved_;
     // An OK-only error box also means the run went past the failure.
     if (answer == Answer::Ignore || answer == Answer::Ok) ++ignored_;
-    if (record_ != nullptr) record_->write("erro " + recordValue(box.text) + " resposta=" + answerCaption(answer));
+    if (record_ != nullptr) record_->write("erro " + recordValue(box.text) + " resposta=" + platform::captionOf(answer));
 }
 
 std::vector<std::string> missingParts(const RecordedUpdate& recorded) {

@@ -28,9 +28,6 @@ private:
     int ignored_ = 0;
 };
 
-// The caption of the button that gave an answer, in the operator's words.
-std::string answerCaption(platform::Answer answer);
-
 // The parts the record does not show as done, as the operator reads them.
 std::vector<std::string> missingParts(const RecordedUpdate& recorded);
 
