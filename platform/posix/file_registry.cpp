@@ -111,6 +111,20 @@ long FileRegistry::setValue(RegistryHandle key, const std::string& name, std::ui
     return kRegSuccess;
 }
 
+long FileRegistry::deleteValue(RegistryHandle key, const std::string& name) {
+    OpenKey open;
+    if (long status = resolve(key, open); status != kRegSuccess) return status;
+    if ((open.access & kSetValue) == 0) return kRegAccessDenied;
+    RegHive& kept = *hives_.hive(open.hive);
+    RegHive before = kept;
+    if (!kept.removeValue(open.path, name)) return kRegFileNotFound;
+    if (long saved = hives_.save(open.hive); saved != kRegSuccess) {
+        kept = std::move(before);
+        return saved;
+    }
+    return kRegSuccess;
+}
+
 long FileRegistry::closeKey(RegistryHandle key) {
     if (key == kHiveLocalMachine || key == kHiveCurrentUser) return kRegSuccess;
     return open_.erase(key) == 1 ? kRegSuccess : kRegInvalidHandle;

@@ -1,5 +1,5 @@
 #pragma once
-// The five registry calls on the hive files, with the return codes the
+// The registry calls on the hive files, with the return codes the
 // Windows calls give: 0 success, 2 no such key or value, 5 a handle opened
 // without the right, 6 an unknown handle, 234 a buffer too small, 112 a full
 // disk, 1015 a hive file that is not one, 1016 a file that cannot be read or
@@ -26,6 +26,7 @@ public:
     long setValue(RegistryHandle key, const std::string& name, std::uint32_t type,
                   const std::vector<std::uint8_t>& data) override;
     long closeKey(RegistryHandle key) override;
+    long deleteValue(RegistryHandle key, const std::string& name) override;
 
 private:
     struct OpenKey {

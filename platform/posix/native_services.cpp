@@ -31,7 +31,7 @@ public:
           registry_(hives_),
           settings_(registry_),
           files_(makeFileSystem()),
-          application_(programTitle, *files_),
+          application_(programTitle, *files_, console_),
           platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_} {
         posix::installInterruptionHandlers();
     }

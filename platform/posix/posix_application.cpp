@@ -13,6 +13,13 @@ void PosixApplication::setInterruptionNotice(const std::string& text) {
     posix::setInterruptionNotice(text);
 }
 
+void PosixApplication::showSummary(const std::string& text) {
+    if (console_.hasLiveBlock()) console_.eraseLiveBlock();
+    std::string shown = "\n" + text;
+    if (shown.back() != '\n') shown += '\n';
+    console_.write(shown);
+}
+
 std::string PosixApplication::programFolder() {
     std::vector<char> buffer(4096);
     for (;;) {

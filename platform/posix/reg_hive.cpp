@@ -78,4 +78,10 @@ void RegHive::setValue(const Path& path, std::string_view name, RegValue value) 
     where->second.value = std::move(value);
 }
 
+bool RegHive::removeValue(const Path& path, std::string_view name) {
+    auto key = keys_.find(folded(path));
+    if (key == keys_.end()) return false;
+    return key->second.values.erase(foldCase(name)) == 1;
+}
+
 }  // namespace platform::posix

@@ -49,6 +49,8 @@ public:
     const RegValue* value(const Path& path, std::string_view name) const;
     // The key must exist. An existing value keeps the case of its name.
     void setValue(const Path& path, std::string_view name, RegValue value);
+    // False when the key or the value is missing.
+    bool removeValue(const Path& path, std::string_view name);
 
     // Keys in depth-first order of their folded paths, the hive itself first.
     const std::map<Path, Key>& keys() const { return keys_; }

@@ -15,8 +15,16 @@ public:
     // refuses: Failure 70 (no access), 61 (disk full) or 57 (other).
     void save(const std::string& application, const std::string& section, const std::string& key,
               const std::string& value) override;
+    // Nothing when the section or the key is missing; the same failures as
+    // saving when the registry refuses.
+    std::optional<std::string> read(const std::string& application, const std::string& section,
+                                    const std::string& key) override;
+    void remove(const std::string& application, const std::string& section, const std::string& key) override;
 
 private:
+    // The section's key opened with all rights; nothing when it is missing.
+    std::optional<RegistryHandle> openSection(const std::string& application, const std::string& section,
+                                              const std::string& key);
     Registry& registry_;
 };
 

@@ -18,6 +18,9 @@ public:
     // that is no plain file name, no configuration folder, a write error).
     std::int32_t fCreateShellLink(const std::string& folderName, const std::string& linkName,
                                   const std::string& linkPath, const std::string& linkArguments) override;
+    // The entry file of that link; names that make no link have none.
+    bool shellLinkExists(const std::string& folderName, const std::string& linkName) override;
+    void removeShellLink(const std::string& folderName, const std::string& linkName) override;
 
     void setLinkTopic(const std::string& topic) override;
     void setLinkMode(int mode) override;

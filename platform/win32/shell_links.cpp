@@ -36,15 +36,23 @@ std::wstring folderOf(const std::wstring& path) {
 
 }  // namespace
 
-std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName) {
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create) {
     if (CompareStringOrdinal(groupName.c_str(), -1, L"Iniciar", -1, TRUE) == CSTR_EQUAL)
         return knownFolder(FOLDERID_Startup);
     if (!isPlainName(groupName)) return std::nullopt;
     auto programs = knownFolder(FOLDERID_Programs);
     if (!programs) return std::nullopt;
     std::wstring folder = *programs + L"\\" + groupName;
+    if (!create) return folder;
     if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
     return folder;
+}
+
+std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName) {
+    if (!isPlainName(linkName)) return std::nullopt;
+    auto folder = programsMenuFolder(groupName, false);
+    if (!folder) return std::nullopt;
+    return *folder + L"\\" + linkName + L".lnk";
 }
 
 bool makeShellLink(const std::wstring& folder, const std::wstring& linkName, const std::wstring& target,

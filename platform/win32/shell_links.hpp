@@ -8,8 +8,13 @@ namespace platform::win32 {
 // The folder a programs-menu group name denotes: "Iniciar" is the user's
 // Startup folder (the programs run at logon); any other name is a folder of
 // that name under the user's Programs menu. Nothing for a name that is not
-// a single folder name.
-std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName);
+// a single folder name. A Programs-menu folder is made when missing, unless
+// create is false.
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create = true);
+
+// The file of the link "<linkName>.lnk" in that group's folder; nothing for
+// names that make no link.
+std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName);
 
 // Makes "<linkName>.lnk" in the folder, pointing at target with arguments.
 // False when the link could not be made.

@@ -17,6 +17,8 @@ public:
     void endProgram() override;
     // A Windows program is ended from outside without a word.
     void setInterruptionNotice(const std::string&) override {}
+    // Nothing more is shown after the last box: the run record holds the summary.
+    void showSummary(const std::string&) override {}
 
 private:
     std::string title_;

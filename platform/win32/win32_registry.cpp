@@ -123,6 +123,12 @@ long Win32Registry::setValue(RegistryHandle key, const std::string& name, std::u
     return RegSetValueExW(opened, wideName.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size()));
 }
 
+long Win32Registry::deleteValue(RegistryHandle key, const std::string& name) {
+    HKEY opened = resolve(key);
+    if (!opened) return kRegInvalidHandle;
+    return RegDeleteValueW(opened, widen(name).c_str());
+}
+
 long Win32Registry::closeKey(RegistryHandle key) {
     auto found = open_.find(key);
     if (found == open_.end()) return kRegInvalidHandle;

@@ -22,6 +22,7 @@ public:
     long setValue(RegistryHandle key, const std::string& name, std::uint32_t type,
                   const std::vector<std::uint8_t>& data) override;
     long closeKey(RegistryHandle key) override;
+    long deleteValue(RegistryHandle key, const std::string& name) override;
 
 private:
     // The predefined hives, or a key this object opened; null otherwise.

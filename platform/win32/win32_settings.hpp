@@ -2,6 +2,9 @@
 // Per-user settings where the store's program reads them: the registry key
 // HKCU\Software\VB and VBA Program Settings\<application>\<section>, one
 // string value per key.
+#include <optional>
+#include <string>
+
 #include "platform/settings.hpp"
 
 namespace platform::win32 {
@@ -12,6 +15,9 @@ class Win32Settings final : public Settings {
 public:
     void save(const std::string& application, const std::string& section, const std::string& key,
               const std::string& value) override;
+    std::optional<std::string> read(const std::string& application, const std::string& section,
+                                    const std::string& key) override;
+    void remove(const std::string& application, const std::string& section, const std::string& key) override;
 };
 
 }  // namespace platform::win32

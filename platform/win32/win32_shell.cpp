@@ -1,6 +1,9 @@
 #include "win32_shell.hpp"
 
+#include "win32_api.hpp"
+
 #include "shell_links.hpp"
+#include "system_errors.hpp"
 #include "wide_text.hpp"
 
 namespace platform::win32 {
@@ -25,6 +28,23 @@ std::int32_t Win32Shell::fCreateShellLink(const std::string& folderName, const s
     if (!folder) return 0;
     return makeShellLink(*folder, widenAnyText(linkName), widenAnyText(linkPath), widenAnyText(linkArguments)) ? 1
                                                                                                                : 0;
+}
+
+bool Win32Shell::shellLinkExists(const std::string& folderName, const std::string& linkName) {
+    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName));
+    if (!file) return false;
+    if (GetFileAttributesW(file->c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    failWith(error);
+}
+
+void Win32Shell::removeShellLink(const std::string& folderName, const std::string& linkName) {
+    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName));
+    if (!file || DeleteFileW(file->c_str())) return;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+    failWith(error);
 }
 
 void Win32Shell::setLinkTopic(const std::string& topic) {

@@ -13,6 +13,8 @@ public:
     std::int32_t fNTWithShell() override;
     std::int32_t fCreateShellLink(const std::string& folderName, const std::string& linkName,
                                   const std::string& linkPath, const std::string& linkArguments) override;
+    bool shellLinkExists(const std::string& folderName, const std::string& linkName) override;
+    void removeShellLink(const std::string& folderName, const std::string& linkName) override;
 
     void setLinkTopic(const std::string& topic) override;
     void setLinkMode(int mode) override;

@@ -1,6 +1,7 @@
 // Autostart entries: Desktop Entry quoting, and the files the shell writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,34 @@ TEST_F(XdgShellTest, NamesThatAreNoPlainFileNamesMakeNoLink) {
 TEST_F(XdgShellTest, UnwritableFolderMakesNoLink) {
     posix_test::writeWholeFile(home / "config", "a file, not a folder");
     EXPECT_EQ(shell.fCreateShellLink("Iniciar", "Lumitape", "/srv/Lumitape.exe", ""), 0);
+}
+
+TEST_F(XdgShellTest, ALinkIsToldAndRemovedByTheNamesThatMadeIt) {
+    EXPECT_FALSE(shell.shellLinkExists("Iniciar", "Lumitape"));
+    shell.removeShellLink("Iniciar", "Lumitape");  // nothing to remove
+    ASSERT_NE(shell.fCreateShellLink("Iniciar", "Lumitape", "/srv/Lumitape.exe", ""), 0);
+    ASSERT_NE(shell.fCreateShellLink("Lumitape", "Lumitape", "/srv/Lumitape.exe", ""), 0);
+    EXPECT_TRUE(shell.shellLinkExists("iniciar", "Lumitape"));
+    EXPECT_TRUE(shell.shellLinkExists("Lumitape", "Lumitape"));
+
+    shell.removeShellLink("Iniciar", "Lumitape");
+    EXPECT_FALSE(shell.shellLinkExists("Iniciar", "Lumitape"));
+    EXPECT_FALSE(readWholeFile(home / "config/autostart/Lumitape.desktop"));
+    // The menu folder's link of the same name stays.
+    EXPECT_TRUE(readWholeFile(home / "data/applications/Lumitape/Lumitape.desktop"));
+    for (const std::string name : {"", "..", "a/b"}) {
+        EXPECT_FALSE(shell.shellLinkExists("Iniciar", name)) << name;
+        EXPECT_FALSE(shell.shellLinkExists(name, "Lumitape")) << name;
+    }
+}
+
+TEST_F(XdgShellTest, ALinkThatCannotBeRemovedIsAFailure) {
+    ASSERT_NE(shell.fCreateShellLink("Iniciar", "Lumitape", "/srv/Lumitape.exe", ""), 0);
+    // A folder in the entry's place cannot be unlinked.
+    std::filesystem::remove(home / "config/autostart/Lumitape.desktop");
+    std::filesystem::create_directories(home / "config/autostart/Lumitape.desktop/inside");
+    EXPECT_TRUE(shell.shellLinkExists("Iniciar", "Lumitape"));
+    EXPECT_THROW(shell.removeShellLink("Iniciar", "Lumitape"), platform::Failure);
 }
 
 TEST_F(XdgShellTest, ProgramManagerIsNotThere) {

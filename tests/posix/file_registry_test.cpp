@@ -191,6 +191,31 @@ TEST(FileRegistry, FailedWriteLeavesNoChangeBehind) {
     EXPECT_EQ(registry.calls.queryValue(kHiveLocalMachine, "x", type, buffer, size), kRegFileNotFound);
 }
 
+TEST(FileRegistry, DeletingAValueRewritesTheHiveAndReportsItsCodes) {
+    TemporaryFolder folder;
+    Registry registry(folder.path());
+    ASSERT_EQ(registry.write(kProduct, "Versão", Bytes{'1'}), kRegSuccess);
+    ASSERT_EQ(registry.write(kProduct, "Nome", Bytes{'L'}), kRegSuccess);
+    RegistryHandle key = 0;
+    ASSERT_EQ(registry.calls.openKey(kHiveLocalMachine, kProduct, kRights, key), kRegSuccess);
+    EXPECT_EQ(registry.calls.deleteValue(key, "VERSÃO"), kRegSuccess);  // names without regard to case
+    EXPECT_EQ(registry.calls.deleteValue(key, "Versão"), kRegFileNotFound);
+    const std::string text = readWholeFile(folder / "local-machine.reg").value_or("");
+    EXPECT_EQ(text.find("Versão"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Nome\"=\"L\""), std::string::npos) << text;
+
+    Registry again(folder.path());
+    Bytes read;
+    EXPECT_EQ(again.read(kProduct, "Versão", read), kRegFileNotFound);
+    EXPECT_EQ(again.read(kProduct, "Nome", read), kRegSuccess);
+
+    RegistryHandle readOnly = 0;
+    ASSERT_EQ(registry.calls.openKey(kHiveLocalMachine, kProduct, kRead, readOnly), kRegSuccess);
+    EXPECT_EQ(registry.calls.deleteValue(readOnly, "Nome"), kRegAccessDenied);
+    EXPECT_EQ(registry.calls.closeKey(key), kRegSuccess);
+    EXPECT_EQ(registry.calls.deleteValue(key, "Nome"), kRegInvalidHandle);
+}
+
 TEST(FileRegistry, NoConfigurationFolderFailsEveryCall) {
     Registry registry("");
     RegistryHandle key = 0;
@@ -213,6 +238,34 @@ TEST(RegistrySettings, OptionsGoWhereTheStoresProgramReadsThem) {
     EXPECT_FALSE(readWholeFile(folder / "local-machine.reg"));
 }
 
+TEST(RegistrySettings, ReadAndRemovedAsTheyWereSaved) {
+    TemporaryFolder folder;
+    Registry registry(folder.path());
+    RegistrySettings settings(registry.calls);
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "ImpNotaVda"), std::nullopt);  // no section yet
+    settings.remove("Lumitape", "Opções", "ImpNotaVda");                        // nothing to remove
+    settings.save("Lumitape", "Opções", "ImpNotaVda", "0");
+    settings.save("Lumitape", "Opções", "Rodapé", "Obrigado pela preferência");
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "ImpNotaVdaCli"), std::nullopt);
+    EXPECT_EQ(settings.read("LUMITAPE", "opções", "impnotavda"), "0");
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "Rodapé"), "Obrigado pela preferência");
+
+    settings.remove("Lumitape", "Opções", "ImpNotaVda");
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "ImpNotaVda"), std::nullopt);
+    const std::string text = readWholeFile(folder / "current-user.reg").value_or("");
+    EXPECT_EQ(text.find("ImpNotaVda"), std::string::npos) << text;
+    EXPECT_NE(text.find("Rodapé"), std::string::npos) << text;
+
+    // A text saved with its terminator, as Windows programs often store it.
+    RegistryHandle key = 0;
+    std::uint32_t disposition = 0;
+    ASSERT_EQ(registry.create(kHiveCurrentUser, "Software\\VB and VBA Program Settings\\Lumitape\\Opções", key,
+                              disposition),
+              kRegSuccess);
+    ASSERT_EQ(registry.calls.setValue(key, "ImpNotaVdaCli", kRegString, Bytes{'1', 0}), kRegSuccess);
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "ImpNotaVdaCli"), "1");
+}
+
 TEST(RegistrySettings, RefusalsBecomeFailures) {
     TemporaryFolder folder;
     Registry registry(folder.path());
@@ -229,10 +282,15 @@ TEST(RegistrySettings, RefusalsBecomeFailures) {
     EXPECT_EQ(numberOf("Lumitape", "", "A"), 5);
     EXPECT_EQ(numberOf("Lumitape", "Opções", ""), 5);
 
+    EXPECT_THROW(settings.read("Lumitape", "", "A"), Failure);
+    EXPECT_THROW(settings.remove("", "Opções", "A"), Failure);
+
     writeWholeFile(folder / "current-user.reg", "garbage");
     Registry broken(folder.path());
     RegistrySettings brokenSettings(broken.calls);
     EXPECT_THROW(brokenSettings.save("Lumitape", "Opções", "A", "1"), Failure);
+    EXPECT_THROW(brokenSettings.read("Lumitape", "Opções", "A"), Failure);
+    EXPECT_THROW(brokenSettings.remove("Lumitape", "Opções", "A"), Failure);
 }
 
 }  // namespace

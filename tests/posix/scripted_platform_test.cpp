@@ -261,6 +261,57 @@ TEST(ScriptedRegistry, ReturnCodesOfTheFiveCalls) {
     EXPECT_EQ(lines.back(), "registry: create HKLM\\SOFTWARE\\Novo class=1 options=0 access=2003F inherit=yes -> 0 (created)");
 }
 
+TEST(ScriptedRegistry, DeletingAValueIsTranscribedWithItsCode) {
+    ScriptedPlatform scripted;
+    auto& registry = scripted.platform().registry;
+    scripted.setRegistryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão", platform::kRegString,
+                              {'1'});
+    platform::RegistryHandle key = 0;
+    ASSERT_EQ(registry.openKey(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", 0x2003F, key),
+              platform::kRegSuccess);
+    EXPECT_EQ(registry.deleteValue(key, "versão"), platform::kRegSuccess);
+    EXPECT_EQ(registry.deleteValue(key, "Versão"), platform::kRegFileNotFound);
+    EXPECT_EQ(registry.deleteValue(12345, "Versão"), platform::kRegInvalidHandle);
+    EXPECT_FALSE(scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão"));
+    scripted.failOn("deleteValue", "Versão", 1, false, Failure(ErrorNumber::DllNotFound));
+    EXPECT_THROW(registry.deleteValue(key, "Versão"), Failure);
+    const Lines lines = scripted.transcriptOf("registry");
+    EXPECT_EQ(lines[1], "registry: delete HKLM\\SOFTWARE\\Norvel\\Lumitape\\versão -> 0");
+    EXPECT_EQ(lines[3], "registry: delete #12345\\Versão -> 6");
+    EXPECT_EQ(lines.back(), "registry: delete HKLM\\SOFTWARE\\Norvel\\Lumitape\\Versão (failed 48)");
+}
+
+TEST(ScriptedSettingsAndShell, ReadsAreSilentRemovalsAreTranscribed) {
+    ScriptedPlatform scripted;
+    auto& settings = scripted.platform().settings;
+    auto& shell = scripted.platform().shell;
+    scripted.setSetting("Lumitape", "Opções", "ImpNotaVda", "0");
+    EXPECT_EQ(settings.read("lumitape", "Opções", "impnotavda"), "0");
+    EXPECT_EQ(settings.read("Lumitape", "Opções", "ImpNotaVdaCli"), std::nullopt);
+    settings.remove("Lumitape", "Opções", "ImpNotaVda");
+    EXPECT_EQ(scripted.setting("Lumitape", "Opções", "ImpNotaVda"), std::nullopt);
+
+    EXPECT_FALSE(shell.shellLinkExists("Iniciar", "Lumitape"));
+    EXPECT_NE(shell.fCreateShellLink("Iniciar", "Lumitape", "C:\\Loja\\Lumitape.exe", ""), 0);
+    EXPECT_TRUE(shell.shellLinkExists("INICIAR", "lumitape"));
+    scripted.setShellLinkResults({0});
+    EXPECT_EQ(shell.fCreateShellLink("Iniciar", "Outro", "C:\\Loja\\Outro.exe", ""), 0);
+    EXPECT_FALSE(scripted.shellLinkExists("Iniciar", "Outro"));
+    shell.removeShellLink("Iniciar", "Lumitape");
+    EXPECT_FALSE(scripted.shellLinkExists("Iniciar", "Lumitape"));
+
+    scripted.failOn("readSetting", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
+    scripted.failOn("shellLinkExists", "", 1, false, Failure(ErrorNumber::PermissionDenied));
+    EXPECT_THROW(settings.read("Lumitape", "Opções", "ImpNotaVda"), Failure);
+    EXPECT_THROW(shell.shellLinkExists("Iniciar", "Lumitape"), Failure);
+    scripted.platform().application.showSummary("Resumo:\n  linha");
+
+    EXPECT_EQ(scripted.transcriptOf("setting"), (Lines{"setting: delete Lumitape\\Opções\\ImpNotaVda"}));
+    EXPECT_EQ(scripted.transcriptOf("shell").back(), "shell: remove Iniciar | Lumitape");
+    EXPECT_EQ(scripted.transcriptOf("summary"), (Lines{"summary: Resumo:\\n  linha"}));
+    EXPECT_EQ(scripted.summaries(), (Lines{"Resumo:\n  linha"}));
+}
+
 TEST(ScriptedProcesses, ShortPathsFollowTheSystemCallsBufferRules) {
     ScriptedPlatform scripted;
     scripted.writeFile("C:\\Pacote\\Lumitape.ex_", {0});

@@ -73,6 +73,11 @@ const RegistryValue* RegistryModel::value(const std::string& keyPath, const std:
     return found == key->second.end() ? nullptr : &found->second;
 }
 
+bool RegistryModel::removeValue(const std::string& keyPath, const std::string& name) {
+    const auto key = keys_.find(folded(keyPath));
+    return key != keys_.end() && key->second.erase(folded(name)) == 1;
+}
+
 void RegistryModel::setValue(const std::string& keyPath, const std::string& name, RegistryValue value) {
     createKey(keyPath);
     keys_[folded(keyPath)][folded(name)] = std::move(value);

@@ -29,6 +29,8 @@ public:
 
     const RegistryValue* value(const std::string& keyPath, const std::string& name) const;
     void setValue(const std::string& keyPath, const std::string& name, RegistryValue value);
+    // False when there was no such value.
+    bool removeValue(const std::string& keyPath, const std::string& name);
 
 private:
     static std::string folded(const std::string& text);

@@ -228,6 +228,13 @@ void ScriptedPlatform::setShellLinkResults(std::deque<std::int32_t> results) {
     state_->shellLinkResults = std::move(results);
 }
 
+void ScriptedPlatform::addShellLink(const std::string& folder, const std::string& name) {
+    state_->shellLinks.insert(shellLinkKey(folder, name));
+}
+bool ScriptedPlatform::shellLinkExists(const std::string& folder, const std::string& name) const {
+    return state_->shellLinks.count(shellLinkKey(folder, name)) != 0;
+}
+
 void ScriptedPlatform::setToday(platform::CalendarDate today) { state_->today = today; }
 void ScriptedPlatform::setShortDateForm(std::string form) { state_->dateForm = DateForm(form); }
 
@@ -239,5 +246,6 @@ std::string ScriptedPlatform::interruptionNotice() const {
 
 bool ScriptedPlatform::programEnded() const { return state_->ended; }
 platform::MousePointer ScriptedPlatform::mousePointer() const { return state_->pointer; }
+std::vector<std::string> ScriptedPlatform::summaries() const { return state_->summaries; }
 
 }  // namespace testsupport

@@ -42,11 +42,13 @@
 //   registry: query <key>\<name> capacity=<n> -> <rc>[ type=<t> size=<n>]     (234: " size=<needed>")
 //   registry: set <key>\<name> type=<t> size=<n> data="<bytes>" -> <rc>
 //   registry: close <key> -> <rc>            registry: close #<handle> -> 6   (unknown handle)
+//   registry: delete <key>\<name> -> <rc>
 //        <key> is HKLM\..., HKCU\... spelled as the caller spelled it; an
 //        empty value name is written "(default)"; HEX is upper-case without
 //        prefix ("2003F"); data bytes are shown as Windows-1252 text, bytes
 //        below 0x20, 0x7F and '"' and '\' as \xNN (registryDataText()).
 //   setting: <application>\<section>\<key> = <value>
+//   setting: delete <application>\<section>\<key>        (reading a setting is not transcribed)
 //
 //   file: open <path> (<record length>)     record file; "(<L>, emptied)" with emptyFirst
 //   file: open <path> (bytes)               byte file
@@ -61,9 +63,11 @@
 //
 //   process: <command line>
 //   shell: fCreateShellLink <folder> | <name> | <path> | <args> -> <result>
+//   shell: remove <folder> | <name>          (asking whether a link exists is not transcribed)
 //   dde: topic <t>     dde: mode <n>     dde: timeout <n>     dde: execute <command>
 //   pointer: hourglass|default
 //   end program
+//   summary: <text>          (Application::showSummary; line feeds as "\n")
 //
 // ---------------------------------------------------------------------------
 // Failure injection: failOn(operation, pathContains, occurrence, persistent,
@@ -74,12 +78,14 @@
 //   windows:   showStatusWindow setCaption setFileLabel setBarFrameText setBar
 //              closeWindow doEvents
 //   dialogs:   showMessage chooseFolder
-//   registry:  openKey createKey queryValue setValue closeKey
-//   settings:  save            processes: syncShell getShortPathName
-//   shell:     getWinPlatform fNTWithShell fCreateShellLink setLinkTopic
-//              setLinkMode setLinkTimeout linkExecute
+//   registry:  openKey createKey queryValue setValue closeKey deleteValue
+//   settings:  save readSetting deleteSetting (read and remove, named apart
+//              from the file operations)
+//   processes: syncShell getShortPathName
+//   shell:     getWinPlatform fNTWithShell fCreateShellLink shellLinkExists
+//              removeShellLink setLinkTopic setLinkMode setLinkTimeout linkExecute
 //   clock:     today formatShortDate parseDate dateSeparator
-//   program:   programFolder title setMousePointer endProgram
+//   program:   programFolder title setMousePointer endProgram showSummary
 // pathContains is looked for (ignoring ASCII case) in the operation's
 // subjects: the path(s) of a file operation (both names of rename and copy,
 // the pattern of list), the text of a window or DDE operation, the box's
@@ -104,6 +110,7 @@
 // that gives no valid date raises Failure(TypeMismatch).
 // Defaults: program folder "C:\Pacote", title "Renovex", getWinPlatform 2,
 // fNTWithShell 1, fCreateShellLink 1 once the scripted results run out.
+// A link whose fCreateShellLink returned non-zero exists from then on.
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -247,6 +254,9 @@ public:
     void setWinPlatform(std::int32_t value);
     void setNtWithShell(std::int32_t value);
     void setShellLinkResults(std::deque<std::int32_t> results);
+    // Links are told apart by folder and name, ignoring case.
+    void addShellLink(const std::string& folder, const std::string& name);
+    bool shellLinkExists(const std::string& folder, const std::string& name) const;
 
     // --- clock ---
     void setToday(platform::CalendarDate today);
@@ -259,6 +269,8 @@ public:
     // The line the program last asked to show if it were stopped from outside.
     std::string interruptionNotice() const;
     platform::MousePointer mousePointer() const;
+    // The texts given to showSummary, in order.
+    std::vector<std::string> summaries() const;
 
     struct State;  // shared with the service objects
 

@@ -1,4 +1,4 @@
-// The five registry calls on the in-memory registry, with Windows' return
+// The registry calls on the in-memory registry, with Windows' return
 // codes, each transcribed with its result.
 #include <cstdio>
 
@@ -113,6 +113,18 @@ public:
         long result = platform::kRegSuccess;
         if (!keyPath) result = platform::kRegInvalidHandle;
         else if (!state_.registry.isHive(key)) state_.registry.closeHandle(key);
+        state_.record(line + " -> " + std::to_string(result));
+        return result;
+    }
+
+    long deleteValue(platform::RegistryHandle key, const std::string& name) override {
+        const std::optional<std::string> keyPath = state_.registry.nameOf(key);
+        const std::string subject = (keyPath ? *keyPath : "#" + std::to_string(key)) + "\\" + valueName(name);
+        const std::string line = "registry: delete " + subject;
+        state_.checkBefore(line, "deleteValue", {subject});
+        long result = platform::kRegSuccess;
+        if (!keyPath) result = platform::kRegInvalidHandle;
+        else if (!state_.registry.removeValue(*keyPath, name)) result = platform::kRegFileNotFound;
         state_.record(line + " -> " + std::to_string(result));
         return result;
     }

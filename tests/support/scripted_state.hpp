@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -46,6 +47,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::int32_t winPlatform = 2;
     std::int32_t ntWithShell = 1;
     std::deque<std::int32_t> shellLinkResults;
+    std::set<std::string> shellLinks;  // shellLinkKey()
 
     platform::CalendarDate today{2001, 3, 5};
     DateForm dateForm{"d/M/yyyy"};
@@ -55,6 +57,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     platform::MousePointer pointer = platform::MousePointer::Default;
     bool ended = false;
     std::string interruptionNotice;
+    std::vector<std::string> summaries;
 
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;
@@ -122,6 +125,8 @@ std::unique_ptr<platform::Application> makeScriptedApplication(ScriptedPlatform:
 
 // Settings are looked up ignoring case, as the registry behind them does.
 std::string settingKey(const std::string& application, const std::string& section, const std::string& key);
+// Links too, as the file system behind them does.
+std::string shellLinkKey(const std::string& folder, const std::string& name);
 
 // A UTF-8 text as a path and back, the same on every host.
 std::filesystem::path pathFromUtf8(std::string_view text);

@@ -13,6 +13,12 @@ std::string settingKey(const std::string& application, const std::string& sectio
     return folded;
 }
 
+std::string shellLinkKey(const std::string& folder, const std::string& name) {
+    std::string folded = folder + "|" + name;
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 namespace {
 
 using State = ScriptedPlatform::State;
@@ -26,6 +32,22 @@ public:
         state_.transcribed(settingLine(application, section, key, value), [&] {
             state_.failures.check("save", {application + "\\" + section + "\\" + key});
             state_.settings[settingKey(application, section, key)] = value;
+        });
+    }
+
+    std::optional<std::string> read(const std::string& application, const std::string& section,
+                                    const std::string& key) override {
+        state_.failures.check("readSetting", {application + "\\" + section + "\\" + key});
+        const auto found = state_.settings.find(settingKey(application, section, key));
+        if (found == state_.settings.end()) return std::nullopt;
+        return found->second;
+    }
+
+    void remove(const std::string& application, const std::string& section, const std::string& key) override {
+        const std::string subject = application + "\\" + section + "\\" + key;
+        state_.transcribed("setting: delete " + subject, [&] {
+            state_.failures.check("deleteSetting", {subject});
+            state_.settings.erase(settingKey(application, section, key));
         });
     }
 
@@ -127,6 +149,13 @@ public:
     }
 
     void setInterruptionNotice(const std::string& text) override { state_.interruptionNotice = text; }
+
+    void showSummary(const std::string& text) override {
+        state_.transcribed("summary: " + escapeLineFeeds(text), [&] {
+            state_.failures.check("showSummary", {text});
+            state_.summaries.push_back(text);
+        });
+    }
 
 private:
     State& state_;

@@ -160,6 +160,20 @@ TEST_F(RegistryTest, NumbersAndBinaryDataPassUnchanged) {
     }
 }
 
+TEST_F(RegistryTest, DeletedValueIsGoneAndASecondDeleteFindsNothing) {
+    RegistryHandle key = createKey();
+    ASSERT_EQ(registry_.setValue(key, "Versão", platform::kRegString, bytes("1.1.0")), ERROR_SUCCESS);
+    ASSERT_EQ(registry_.setValue(key, "Nome", platform::kRegString, bytes("Loja")), ERROR_SUCCESS);
+    EXPECT_EQ(registry_.deleteValue(key, "Versão"), ERROR_SUCCESS);
+    EXPECT_EQ(registry_.deleteValue(key, "Versão"), ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(registry_.closeKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(registry_.deleteValue(key, "Nome"), platform::kRegInvalidHandle);
+
+    UniqueKey stored = openDirectly();
+    EXPECT_EQ(RegQueryValueExW(stored.get(), L"Versão", nullptr, nullptr, nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(stored.get(), L"Nome", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, MissingKeysAndUnknownHandlesReportTheirCodes) {
     RegistryHandle key = 77;
     EXPECT_EQ(registry_.openKey(platform::kHiveLocalMachine, subKey_, kAccess, key), ERROR_FILE_NOT_FOUND);

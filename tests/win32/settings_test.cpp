@@ -60,6 +60,23 @@ TEST_F(SettingsTest, SavingAgainReplacesTheEarlierValue) {
     EXPECT_EQ(stored(L"ImpNotaVdaCli", type, size), L"1");
 }
 
+TEST_F(SettingsTest, ReadGivesTheSavedTextAndRemoveTakesItAway) {
+    EXPECT_EQ(settings_.read(application_, "Opções", "ImpNotaVda"), std::nullopt);  // no section yet
+    settings_.remove(application_, "Opções", "ImpNotaVda");                        // nothing to remove
+    settings_.save(application_, "Opções", "ImpNotaVda", "0");
+    settings_.save(application_, "Opções", "Rodapé", "Obrigado pela preferência");
+    EXPECT_EQ(settings_.read(application_, "Opções", "ImpNotaVda"), "0");
+    EXPECT_EQ(settings_.read(application_, "Opções", "Rodapé"), "Obrigado pela preferência");
+    EXPECT_EQ(settings_.read(application_, "Opções", "ImpNotaVdaCli"), std::nullopt);
+
+    settings_.remove(application_, "Opções", "ImpNotaVda");
+    EXPECT_EQ(settings_.read(application_, "Opções", "ImpNotaVda"), std::nullopt);
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(stored(L"ImpNotaVda", type, size), L"<no value>");
+    EXPECT_EQ(settings_.read(application_, "Opções", "Rodapé"), "Obrigado pela preferência");
+}
+
 TEST_F(SettingsTest, EmptyNamesAreRefusedRatherThanWrittenOneKeyUp) {
     for (const auto& [application, section, key] : {std::tuple{std::string(), "Opções", "A"},
                                                     std::tuple{application_, "", "A"},

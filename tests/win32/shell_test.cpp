@@ -75,6 +75,22 @@ TEST_F(ShellTest, IniciarLinkLandsInTheStartupFolderAndPointsAtTheProgram) {
     EXPECT_EQ(contents.arguments, L"");
 }
 
+TEST_F(ShellTest, LinkIsToldAndRemovedByTheNamesThatMadeIt) {
+    const auto program = installation_.makeFile(L"Lumitape.exe", "MZ");
+    const std::string name = narrow(linkName_);
+    EXPECT_FALSE(shell_.shellLinkExists("Iniciar", name));
+    shell_.removeShellLink("Iniciar", name);  // nothing to remove
+    ASSERT_NE(shell_.fCreateShellLink("Iniciar", name, narrow(program.wstring()), ""), 0);
+    EXPECT_TRUE(shell_.shellLinkExists("iniciar", name));
+
+    shell_.removeShellLink("Iniciar", name);
+    EXPECT_FALSE(shell_.shellLinkExists("Iniciar", name));
+    EXPECT_FALSE(std::filesystem::exists(startupFolder() / (linkName_ + L".lnk")));
+    for (const char* refused : {"..\\Fora", "a/b", ""}) {
+        EXPECT_FALSE(shell_.shellLinkExists("Iniciar", refused)) << refused;
+    }
+}
+
 TEST_F(ShellTest, LinkNameThatWouldLeaveTheFolderIsRefused) {
     const auto program = installation_.makeFile(L"Lumitape.exe", "MZ");
     for (const char* name : {"..\\Fora", "a/b", "", "C:Fora"}) {

@@ -17,6 +17,10 @@ public:
     // The line shown when the program is stopped from outside (on Linux:
     // interrupted, terminated or hung up) from now on.
     virtual void setInterruptionNotice(const std::string& text) = 0;
+    // A few lines telling what the run did, shown after its last box where
+    // the platform has a place for them (the terminal on Linux); a Windows
+    // program shows nothing more, its run record holds the same lines.
+    virtual void showSummary(const std::string& text) = 0;
 };
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 #pragma once
-// The five registry calls, with their Windows return codes (0 = success,
+// The registry calls, with their Windows return codes (0 = success,
 // 2 = not found, 5 = access denied, 234 = more data, ...). Names are UTF-8;
 // value data are raw bytes (texts in the single-byte Windows code page).
 #include <cstdint>
@@ -36,6 +36,8 @@ public:
     virtual long setValue(RegistryHandle key, const std::string& name, std::uint32_t type,
                           const std::vector<std::uint8_t>& data) = 0;
     virtual long closeKey(RegistryHandle key) = 0;
+    // Removes the value from an open key (2 when there is no such value).
+    virtual long deleteValue(RegistryHandle key, const std::string& name) = 0;
 };
 
 }  // namespace platform

@@ -17,6 +17,10 @@ public:
     // Non-zero: the link exists.
     virtual std::int32_t fCreateShellLink(const std::string& folderName, const std::string& linkName,
                                           const std::string& linkPath, const std::string& linkArguments) = 0;
+    // Whether the link fCreateShellLink would make with these names is there.
+    virtual bool shellLinkExists(const std::string& folderName, const std::string& linkName) = 0;
+    // Removes that link; a link that is not there is no failure.
+    virtual void removeShellLink(const std::string& folderName, const std::string& linkName) = 0;
 
     virtual void setLinkTopic(const std::string& topic) = 0;
     virtual void setLinkMode(int mode) = 0;
