@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/run_record.hpp"
 #include "conversion/new_data_files.hpp"
 #include "pass_fixture.hpp"
 #include "support/record_fixture.hpp"
@@ -38,6 +39,26 @@ TEST(NewDataFiles, ExistingFileIsKeptAsItIs) {
     renovex::criaArquivos(scripted.platform(), progress, kFolder);
     EXPECT_EQ(scripted.readFile(memos), testsupport::bytesOf("texto"));
     EXPECT_EQ(scripted.calls("openForOutput", "\\Memos.lpd"), 0u);
+}
+
+TEST(NewDataFiles, TheFilesToMakeAreRecordedBeforeAnyIsMade) {
+    ScriptedPlatform scripted;
+    scripted.writeFile(kFolder + "\\Memos.lpd", {'t'});
+    scripted.writeFile(kFolder + "\\PosLivCx.lpd", {});
+    renovex::RunRecord record(scripted.platform(), kFolder);
+    RecordingProgress progress;
+    renovex::criaArquivos(scripted.platform(), progress, kFolder, &record);
+
+    std::string expected;
+    for (const std::string& name : kNames) {
+        if (name != "Memos" && name != "PosLivCx") expected += "criado " + name + ".lpd\n";
+    }
+    const testsupport::Bytes text = scripted.readFile(kFolder + "\\Renovex.log");
+    EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+    EXPECT_EQ(record.recorded().created.size(), kNames.size() - 2);
+    const auto files = scripted.transcriptOf("file");
+    ASSERT_FALSE(files.empty());
+    EXPECT_EQ(files.front(), "file: open " + kFolder + "\\Renovex.log (bytes)");
 }
 
 TEST(NewDataFiles, AbortInOneFilesDialogGoesOnWithTheNext) {

@@ -50,6 +50,42 @@ bool numberOf(const std::map<std::string, std::string>& values, const char* key,
     return error == std::errc() && end == text.data() + text.size();
 }
 
+bool fingerprintOf(const std::map<std::string, std::string>& values, FileFingerprint& fingerprint) {
+    return numberOf(values, "tamanho", fingerprint.length) && numberOf(values, "crc32", fingerprint.crc32, 16);
+}
+
+// "guardando X -> B ..." / "guardado X -> B ...": the name, the backup and
+// the original's fingerprint (a record of an older Renovex may lack it).
+void applySetAside(RecordedUpdate& update, const std::vector<std::string>& words,
+                   const std::map<std::string, std::string>& values, bool renamed) {
+    if (words.size() < 4 || words[2] != "->") return;
+    SetAsideFile& file = update.setAside[words[1]];
+    file.backup = words[3];
+    FileFingerprint fingerprint;
+    if (fingerprintOf(values, fingerprint)) file.original = fingerprint;
+    file.renamed = file.renamed || renamed;
+}
+
+// The way back's own lines: "desfaz EVENT [NAME]".
+void applyWayBackLine(RecordedWayBack& wayBack, const std::vector<std::string>& words) {
+    if (words.size() < 2) return;
+    const std::string& event = words[1];
+    const std::string name = words.size() >= 3 ? words[2] : std::string();
+    if (event == "inicio") {
+        wayBack.started = true;
+    } else if (event == "restaurando" && !name.empty()) {
+        wayBack.restoring.insert(name);
+    } else if (event == "restaurado" && !name.empty()) {
+        wayBack.restored.insert(name);
+    } else if (event == "removido" && !name.empty()) {
+        wayBack.removed.insert(name);
+    } else if ((event == "opcao" || event == "atalho" || event == "versao") && !name.empty()) {
+        wayBack.settled.insert(event == "opcao" ? name : event);
+    } else if (event == "fim" && name == "completo") {
+        wayBack.completed = true;
+    }
+}
+
 void applyLine(RecordedUpdate& update, std::string_view line) {
     const std::vector<std::string> words = wordsOf(line);
     if (words.empty()) return;
@@ -63,12 +99,14 @@ void applyLine(RecordedUpdate& update, std::string_view line) {
         update.present = true;
         ++update.runs;
         update.lastRunEnded = false;
+    } else if (event == "etapa" && words.size() >= 2) {
+        update.partsBegun.insert(words[1]);
     } else if (event == "feito" && words.size() >= 2) {
         update.partsDone.insert(words[1]);
     } else if (event == "passe" && words.size() >= 2) {
         PassStart start;
-        if (!numberOf(values, "tamanho", start.original.length) || !numberOf(values, "crc32", start.original.crc32, 16) ||
-            !numberOf(values, "memos", start.memoTexts) || !numberOf(values, "indice", start.memoIndex)) {
+        if (!fingerprintOf(values, start.original) || !numberOf(values, "memos", start.memoTexts) ||
+            !numberOf(values, "indice", start.memoIndex)) {
             return;
         }
         update.passStarts[words[1]] = start;
@@ -76,8 +114,24 @@ void applyLine(RecordedUpdate& update, std::string_view line) {
         update.converted.erase(words[1]);
     } else if (event == "convertido" && words.size() >= 2) {
         update.converted.insert(words[1]);
-    } else if ((event == "guardado" || event == "ausente") && words.size() >= 2) {
+    } else if (event == "guardando") {
+        applySetAside(update, words, values, false);
+    } else if (event == "guardado" && words.size() >= 2) {
         update.movedAside.insert(words[1]);
+        applySetAside(update, words, values, true);
+    } else if (event == "ausente" && words.size() >= 2) {
+        update.movedAside.insert(words[1]);
+        update.foundAbsent.insert(words[1]);
+    } else if (event == "criado" && words.size() >= 2) {
+        update.created.insert(words[1]);
+    } else if (event == "opcao-anterior" && words.size() >= 3) {
+        // The first reading holds: a later run would read what this update wrote.
+        if (words[2] == "ausente") update.previousOptions.try_emplace(words[1], std::nullopt);
+        else if (values.count("valor") != 0) update.previousOptions.try_emplace(words[1], values.at("valor"));
+    } else if (event == "atalho-anterior" && words.size() >= 2) {
+        if (!update.startupEntryBefore) update.startupEntryBefore = words[1] == "sim";
+    } else if (event == "desfaz") {
+        applyWayBackLine(update.wayBack, words);
     } else if (event == "fim" && words.size() >= 2) {
         update.lastRunEnded = true;
         if (words[1] == "completo" || words[1] == "com-erros") update.completed = true;
@@ -99,6 +153,18 @@ RecordedUpdate parseRunRecord(std::string_view text) {
         start = end + 1;
     }
     return update;
+}
+
+std::string recordDate(const platform::CalendarDate& date) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.day, date.month, date.year);
+    return text;
+}
+
+std::string recordFingerprint(const FileFingerprint& fingerprint) {
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(fingerprint.crc32));
+    return "tamanho=" + std::to_string(fingerprint.length) + " crc32=" + crc;
 }
 
 std::string recordValue(std::string_view text) {
@@ -154,16 +220,33 @@ void RunRecord::append(const std::string& line) {
 }
 
 void RunRecord::write(const std::string& line) {
+    tryWrite(line);
+}
+
+void RunRecord::writeLines(const std::vector<std::string>& lines) {
+    if (lines.empty()) return;
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    tryWrite(text);
+}
+
+StepResult RunRecord::tryWrite(const std::string& line) {
     // A failure while writing is put to the operator, and the listener that
     // records answers must not try to write about it again.
-    if (writing_) return;
+    if (writing_) return StepResult::Ignored;
     writing_ = true;
     Guard guard(platform_.dialogs, errorDialog());
-    guard.run([&] { append(line); });
+    const StepResult result = guard.run([&] { append(line); });
     writing_ = false;
     // What this run does follows what happened, written or not; the error
     // box already told the operator that the record misses a line.
-    applyLine(recorded_, line);
+    std::size_t start = 0;
+    for (std::size_t end = line.find('\n'); end != std::string::npos; end = line.find('\n', start)) {
+        applyLine(recorded_, std::string_view(line).substr(start, end - start));
+        start = end + 1;
+    }
+    applyLine(recorded_, std::string_view(line).substr(start));
+    return result;
 }
 
 }  // namespace renovex

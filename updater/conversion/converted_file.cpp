@@ -1,7 +1,5 @@
 #include "conversion/converted_file.hpp"
 
-#include <cstdio>
-
 #include "common/file_names.hpp"
 #include "conversion/memo_store.hpp"
 #include "platform/failure.hpp"
@@ -77,9 +75,7 @@ bool beginConversion(Guard& guard, platform::FileSystem& files, RunRecord& recor
             FileFingerprint original;
             if (fileExists(files, names.data)) original = fingerprintOf(files, names.data);
             const MemoStore::Lengths lengths = memos != nullptr ? memos->lengths() : MemoStore::Lengths{};
-            char crc[9];
-            std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(original.crc32));
-            line = "passe " + names.recordName + " tamanho=" + std::to_string(original.length) + " crc32=" + crc +
+            line = "passe " + names.recordName + " " + recordFingerprint(original) +
                    " memos=" + std::to_string(lengths.texts) + " indice=" + std::to_string(lengths.index);
         })) {
         return false;

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "common/guard.hpp"
 #include "platform/failure.hpp"
@@ -40,6 +42,22 @@ bool pathExists(platform::FileSystem& files, const std::string& path) {
     }
 }
 
+// "criado NAME" for each file about to be made, before any is: the way back
+// removes only what this update made, and a file made without its line
+// would stay behind. False when the operator chose Abort.
+bool recordFilesToMake(Guard& guard, platform::FileSystem& files, const std::string& installationFolder,
+                       RunRecord& record) {
+    std::vector<std::string> lines;
+    const bool goOn = guard.proceed([&] {
+        lines.clear();
+        for (const NewFile& file : kNewFiles) {
+            if (!pathExists(files, installationFolder + file.name)) lines.push_back(std::string("criado ") + (file.name + 1));
+        }
+    });
+    if (goOn) record.writeLines(lines);
+    return goOn;
+}
+
 }  // namespace
 
 void criaArquivo(platform::Platform& platform, const std::string& fullName) {
@@ -55,10 +73,12 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
     });
 }
 
-void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder) {
+void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
+                  RunRecord* record) {
     Guard guard(platform.dialogs, errorDialog());
     if (!guard.proceed([&] { progress.setLabel("Criando Novos Arquivos..."); })) return;
     if (!guard.proceed([&] { progress.updtStatus(0); })) return;
+    if (record != nullptr && !recordFilesToMake(guard, platform.files, installationFolder, *record)) return;
     for (const NewFile& file : kNewFiles) {
         std::string fullName;
         if (!guard.proceed([&] { fullName = installationFolder + file.name; })) return;

@@ -83,6 +83,17 @@ bool gravaValorRegistro(platform::Registry& registry, RegistryHandle hive, const
     return registry.setValue(key, name, platform::kRegString, data) == platform::kRegSuccess;
 }
 
+bool apagaValorRegistro(platform::Registry& registry, RegistryHandle hive, const std::string& subKey,
+                        const std::string& name) {
+    RegistryHandle key = 0;
+    KeyCloser closer(registry, key);
+    const long opened = registry.openKey(hive, subKey, kRegistryAccess, key);
+    if (opened == platform::kRegFileNotFound) return true;
+    if (opened != platform::kRegSuccess) return false;
+    const long deleted = registry.deleteValue(key, name);
+    return deleted == platform::kRegSuccess || deleted == platform::kRegFileNotFound;
+}
+
 double numberValue(const std::string& text) {
     std::string number;
     bool seenPoint = false;

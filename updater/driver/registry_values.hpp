@@ -23,6 +23,11 @@ bool leValorRegistro(platform::Registry& registry, platform::RegistryHandle hive
 bool gravaValorRegistro(platform::Registry& registry, platform::RegistryHandle hive, const std::string& subKey,
                         const std::string& name, std::string& text);
 
+// Removes the value; true when it is gone (or was never there), false when
+// the key cannot be opened for it or the registry refuses.
+bool apagaValorRegistro(platform::Registry& registry, platform::RegistryHandle hive, const std::string& subKey,
+                        const std::string& name);
+
 // The number value of a text: blanks ignored anywhere, then digits with at
 // most one point (always a full stop); reading stops at the first character
 // that cannot continue the number; no digits give 0. A value beyond the

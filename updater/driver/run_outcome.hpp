@@ -42,6 +42,10 @@ constexpr const char* kResumeIncomplete =
     "A atualização anterior não foi concluída.\n\nDeseja completar as partes que faltam?";
 constexpr const char* kAlreadyUpdated =
     "O Lumitape desta pasta já foi atualizado para a versão 1.2.1.\n\nNenhum arquivo foi alterado.";
+constexpr const char* kWayBackUnfinished =
+    "A volta à versão anterior (Desfaz) desta pasta não terminou.\n\n"
+    "Execute o Desfaz novamente para terminá-la; depois o Renovex poderá atualizar esta pasta.\n\n"
+    "Nenhum arquivo foi alterado.";
 constexpr const char* kConvertedWithoutRecord =
     "Os arquivos desta pasta já estão no formato da versão 1.2.1, mas o registro da atualização "
     "(Renovex.log) não foi encontrado.\n\nNenhum arquivo foi alterado. Contate o suporte.";

@@ -11,9 +11,11 @@
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"
 #include "driver/folder_discovery.hpp"
+#include "driver/previous_state.hpp"
 #include "driver/progress_window.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_outcome.hpp"
+#include "driver/run_summary.hpp"
 #include "driver/version_check.hpp"
 #include "install/program_replacement.hpp"
 #include "install/startup_shortcut.hpp"
@@ -50,10 +52,6 @@ constexpr std::int64_t kNewSettingsLength = 1214;
 constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum arquivo foi alterado.";
 constexpr const char* kInterruptedDuringUpdate =
     "Atualização interrompida. Execute o Renovex novamente para continuar de onde ela parou.";
-
-std::string twoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
 
 class UpdateSequence {
 public:
@@ -92,7 +90,7 @@ private:
         case 6: window_.updtStatus(0); break;
         case 7:
             part("novos-arquivos", [&] {
-                criaArquivos(platform_, window_, folder_);
+                criaArquivos(platform_, window_, folder_, record());
                 platform_.files.syncFolder(folder_);
                 return true;
             });
@@ -112,6 +110,7 @@ private:
         case 15: platform_.windows.doEvents(); break;
         case 16:
             part("opcoes", [&] {
+                recordPreviousOptions(platform_, *record_);
                 gravaOpcoes(platform_.settings);
                 return true;
             });
@@ -130,13 +129,17 @@ private:
         case 23: window_.updtStatus(0.25f); break;
         case 24:
             part("atalho", [&] {
+                recordPreviousStartupEntry(platform_, *record_);
                 criaAtalhoInicio(platform_, folder_);
                 return true;
             });
             break;
         case 25: window_.updtStatus(1); break;
         case 26: showEnd(); break;
-        case 27: window_.close(); break;
+        case 27:
+            window_.close();
+            closeRecord();
+            break;
         case kLastStep: return Flow::ImmediateEnd;
         default: break;
         }
@@ -162,6 +165,11 @@ private:
     Flow beginRecord() {
         record_.emplace(platform_, folder_);
         const RecordedUpdate& recorded = record_->read();
+        // Half restored by the way back: only Desfaz may go on from here.
+        if (recorded.wayBack.started) {
+            showMessage(kWayBackUnfinished, Buttons::Ok, Icon::Exclamation);
+            return Flow::QuietEnd;
+        }
         if (recorded.completed) {
             showMessage(kAlreadyUpdated, Buttons::Ok, Icon::Information);
             return Flow::AlreadyUpdated;
@@ -174,9 +182,8 @@ private:
             const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
             if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
         }
-        const platform::CalendarDate today = platform_.clock.today();
-        std::string line = "inicio renovex=1.2.1 data=" + twoDigits(today.day) + "/" + twoDigits(today.month) + "/" +
-                           std::to_string(today.year) + " pasta=" + recordValue(folder_);
+        std::string line =
+            "inicio renovex=1.2.1 data=" + recordDate(platform_.clock.today()) + " pasta=" + recordValue(folder_);
         if (const std::optional<std::string> version = installedVersion()) {
             line += " versao-anterior=" + recordValue(*version);
         }
@@ -209,8 +216,22 @@ private:
             MessageBox{text, "Atualização do Lumitape", buttons, icon, DefaultButton::First});
     }
 
+    // After the final box: the summary closes the record and, where the
+    // platform has a place for it, is shown. Once per run that reached its end.
+    void closeRecord() {
+        if (!ended_ || summarised_) return;
+        summarised_ = true;
+        const std::vector<std::string> lines =
+            summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
+        std::vector<std::string> recorded;
+        for (const std::string& line : lines) recorded.push_back("resumo " + line);
+        record_->writeLines(recorded);
+        platform_.application.showSummary(summaryText(lines));
+    }
+
     // Success only when every part is done and nothing was left unresolved.
     void showEnd() {
+        ended_ = true;
         const std::vector<std::string> missing = missingParts(record_->recorded());
         const int ignored = tally_.ignored() - ignoredAtStart_;
         if (missing.empty() && ignored == 0) {
@@ -270,6 +291,8 @@ private:
     FailureListenerScope listening_;
     int ignoredAtStart_ = 0;
     bool complete_ = false;
+    bool ended_ = false;
+    bool summarised_ = false;
 };
 
 }  // namespace

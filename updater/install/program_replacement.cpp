@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/checksum.hpp"
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "install/expansion.hpp"
@@ -68,17 +69,33 @@ private:
 
     // Renames a present file to its backup name. The record then says the
     // name is this update's to fill: a later run never takes what this
-    // update put there for the original.
+    // update put there for the original. The original's length and checksum
+    // reach the record before the rename, so the way back can always tell
+    // whether the backup is still the original.
     bool setAside(const std::string& name, const std::string& backup) {
         if (record_ != nullptr && record_->recorded().movedAside.count(name) != 0) return true;
-        const std::string from = "\\" + name;
+        const std::string from = installed(("\\" + name).c_str());
+        const std::string to = installed(("\\" + backup).c_str());
+        bool present = false;
+        // Ignore after a failed existence test still tries the rename.
+        const StepResult tested = guard_.run([&] { present = fileExists(files(), from); });
+        if (tested == StepResult::Aborted) return false;
+        if (tested == StepResult::Done && !present) {
+            if (record_ != nullptr) record_->write("ausente " + name);
+            return true;
+        }
+        std::string fingerprint;
         bool renamed = false;
-        if (!whenPresent(from.c_str(), [&] {
-                files().rename(installed(from.c_str()), installed(("\\" + backup).c_str()));
+        if (!step([&] {
+                if (record_ != nullptr) {
+                    fingerprint = recordFingerprint(fingerprintOf(files(), from));
+                    record_->write("guardando " + name + " -> " + backup + " " + fingerprint);
+                }
+                files().rename(from, to);
                 renamed = true;
             }))
             return false;
-        if (record_ != nullptr) record_->write(renamed ? "guardado " + name + " -> " + backup : "ausente " + name);
+        if (renamed && record_ != nullptr) record_->write("guardado " + name + " -> " + backup + " " + fingerprint);
         return true;
     }
 

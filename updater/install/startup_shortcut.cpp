@@ -16,7 +16,7 @@ void criaAtalhoInicio(platform::Platform& platform, const std::string& installat
         MessageBox{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
                    Buttons::YesNo, Icon::Question, DefaultButton::First});
     if (answer != Answer::Yes) return;
-    link.CreateLink("Iniciar", "Lumitape", installationFolder + "\\Lumitape.exe", "");
+    link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\Lumitape.exe", "");
 }
 
 }  // namespace renovex

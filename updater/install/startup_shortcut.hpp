@@ -6,6 +6,10 @@
 
 namespace renovex {
 
+// Where the start-up entry goes: the programs-menu folder and the link's name.
+constexpr const char* kStartupFolderName = "Iniciar";
+constexpr const char* kStartupLinkName = "Lumitape";
+
 // Asks the operator; on Yes makes the link "Lumitape" in the programs-menu
 // folder "Iniciar" to the installation's "\Lumitape.exe". Failures, apart
 // from a link the shell refuses, reach the caller.

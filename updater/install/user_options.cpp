@@ -3,8 +3,7 @@
 namespace renovex {
 
 void gravaOpcoes(platform::Settings& settings) {
-    settings.save("Lumitape", "Opções", "ImpNotaVda", "1");
-    settings.save("Lumitape", "Opções", "ImpNotaVdaCli", "1");
+    for (const char* option : kPrintingOptions) settings.save(kOptionsApplication, kOptionsSection, option, "1");
 }
 
 }  // namespace renovex

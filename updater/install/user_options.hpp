@@ -1,8 +1,14 @@
 #pragma once
 // Switches on the two printing options of the store's program.
+#include <array>
+
 #include "platform/settings.hpp"
 
 namespace renovex {
+
+constexpr const char* kOptionsApplication = "Lumitape";
+constexpr const char* kOptionsSection = "Opções";
+constexpr std::array<const char*, 2> kPrintingOptions = {"ImpNotaVda", "ImpNotaVdaCli"};
 
 // Saves "1" for "ImpNotaVda" and "ImpNotaVdaCli" under application
 // "Lumitape", section "Opções". Failures reach the caller.

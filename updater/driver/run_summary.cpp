@@ -1,0 +1,89 @@
+#include "driver/run_summary.hpp"
+
+#include "common/file_names.hpp"
+#include "conversion/converted_data_files.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+namespace {
+
+constexpr std::int64_t kMemoIndexEntry = 8;
+// The files the program replacement sets aside, in its order.
+constexpr const char* kSetAsideOrder[] = {"Lumitape.exe", "DadosMid.lpd", "Config.ini"};
+
+std::string counted(std::int64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// A converted file's records: the converted file holds whole records only.
+std::string convertedLine(platform::FileSystem& files, const std::string& folder, const ConvertedDataFile& file) {
+    const std::string lengths =
+        " (" + std::to_string(file.oldLength) + " → " + std::to_string(file.newLength) + " bytes)";
+    try {
+        const std::int64_t bytes = files.fileLength(folder + "\\" + file.name);
+        return file.name + ": " + counted(bytes / static_cast<std::int64_t>(file.newLength), "registro", "registros") +
+               lengths;
+    } catch (const platform::Failure& failure) {
+        return file.name + ": convertido" + lengths + ", tamanho ilegível (" + failure.description() + ")";
+    }
+}
+
+std::string memosLine(platform::FileSystem& files, const std::string& folder) {
+    try {
+        const std::string index = folder + "\\RegMemos.lpd";
+        if (!fileExists(files, index)) return {};
+        return "Memos guardados: " + std::to_string(files.fileLength(index) / kMemoIndexEntry) +
+               " (Memos.lpd e RegMemos.lpd)";
+    } catch (const platform::Failure& failure) {
+        return "Memos guardados: ilegível (" + failure.description() + ")";
+    }
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> summaryLines(platform::FileSystem& files, const std::string& folder,
+                                      const RecordedUpdate& recorded, const std::string& recordPath) {
+    std::vector<std::string> lines;
+    std::vector<std::string> backups;
+    for (const ConvertedDataFile& file : convertedDataFiles()) {
+        if (recorded.partsDone.count(file.name) == 0) continue;
+        lines.push_back(convertedLine(files, folder, file));
+        backups.push_back(file.backup());
+    }
+    if (std::string memos = memosLine(files, folder); !memos.empty()) lines.push_back(memos);
+    for (const char* name : kSetAsideOrder) {
+        const auto setAside = recorded.setAside.find(name);
+        if (setAside != recorded.setAside.end() && setAside->second.renamed) backups.push_back(setAside->second.backup);
+    }
+    if (!backups.empty()) {
+        lines.push_back("Cópias de segurança (" + std::to_string(backups.size()) + "): " + joined(backups));
+    }
+    if (recorded.partsDone.count("programa") != 0) {
+        const auto program = recorded.setAside.find("Lumitape.exe");
+        lines.push_back(program != recorded.setAside.end() && program->second.renamed
+                            ? "Programa novo: Lumitape.exe (o anterior está em " + program->second.backup + ")"
+                            : std::string("Programa novo: Lumitape.exe"));
+    }
+    if (recorded.partsDone.count("versao") != 0) {
+        lines.push_back("Versão registrada: 1.2.1 (antes: " +
+                        (recorded.previousVersionRead == "sim" ? recorded.previousVersion : std::string("nenhuma")) +
+                        ")");
+    }
+    lines.push_back("Registro da atualização: " + recordPath);
+    return lines;
+}
+
+std::string summaryText(const std::vector<std::string>& lines) {
+    std::string text = kSummaryTitle;
+    for (const std::string& line : lines) text += "\n  " + line;
+    return text;
+}
+
+}  // namespace renovex
