@@ -13,7 +13,7 @@ demo="$root/build/demo"
 RENOVEX_NATIVE_ONLY=1 ./tools/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)" \
-    --target Renovex LumitapeTemp renovex_expand make-sample-installation
+    --target Renovex Desfaz LumitapeTemp renovex_expand make-sample-installation
 
 rm -rf -- "$demo"
 mkdir -p "$demo"
@@ -43,16 +43,31 @@ if [ -t 0 ]; then read -r -p "Press Enter to start Renovex... " _; fi
 status=0
 (cd "$demo/pacote" && XDG_CONFIG_HOME="$demo/config" ./Renovex) || status=$?
 
-cat <<RESULT
+# What each exit code means (the README lists them).
+case $status in
+    0) meaning="the update completed" ;;
+    1) meaning="the update ended with parts missing or errors ignored; run Renovex again" ;;
+    2) meaning="stopped (Anular, or the input ended)" ;;
+    3) meaning="nothing done at the operator's choice" ;;
+    *) meaning="interrupted" ;;
+esac
+echo
+echo "Renovex ended with code $status: $meaning."
+record="$demo/Lumitape/Renovex.log"
+if [ "$status" -ne 0 ]; then
+    if [ -f "$record" ]; then echo "Its run record: $record"; fi
+    exit "$status"
+fi
 
-Renovex ended with code $status. What it changed:
-  $demo/Lumitape/             the converted installation:
-      *.lpd, Lumitape.ini      data files in the new record layouts
-      *.ant                    the previous data files, unchanged (backups)
-      Lumitape110.bin          the previous program file; Lumitape.exe is the new one
-      Memos.lpd, RegMemos.lpd  the memo store with the records' free texts
-  $demo/config/renovex/local-machine.reg   "Versão"="1.2.1"
-  $demo/config/renovex/current-user.reg    options ImpNotaVda and ImpNotaVdaCli
-  $demo/config/autostart/Lumitape.desktop  the start-up shortcut (if you said Sim)
+echo "What it changed, from the summary that closes its run record ($record):"
+sed -n 's/^resumo /  /p' "$record"
+cat <<RESULT
+  Outside the installation folder:
+    $demo/config/renovex/local-machine.reg   "Versão"="1.2.1"
+    $demo/config/renovex/current-user.reg    options ImpNotaVda and ImpNotaVdaCli
+    $demo/config/autostart/Lumitape.desktop  the start-up shortcut (if you said Sim)
+
+To put the previous version back (it asks first; type the same folder):
+    (cd $demo/pacote && XDG_CONFIG_HOME=$demo/config ./Desfaz)
 RESULT
 exit "$status"

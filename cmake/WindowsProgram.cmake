@@ -16,6 +16,13 @@ function(renovex_windows_program target)
     set(RC_PRODUCT "Atualiza do Lumitape 1.2.1")
     # It writes under Program Files and into the local-machine registry.
     set(MANIFEST_EXECUTION_LEVEL "requireAdministrator")
+  elseif(target STREQUAL "Desfaz")
+    # The resource texts are Windows-1252: these keep to ASCII.
+    set(RC_DESCRIPTION "Restaura o Lumitape anterior e os bancos de dados guardados pela 1.2.1.")
+    set(RC_COMMENTS "${RC_DESCRIPTION}")
+    set(RC_PRODUCT "Desfaz do Lumitape 1.2.1")
+    # It puts files back under Program Files and the local-machine registry as they were.
+    set(MANIFEST_EXECUTION_LEVEL "requireAdministrator")
   elseif(target STREQUAL "LumitapeTemp")
     set(RC_DESCRIPTION "LumitapeTemp")
     set(RC_COMMENTS "")

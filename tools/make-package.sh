@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Linux update package: the folder the operator runs Renovex from.
 #   tools/make-package.sh BUILD_DIR PACKAGE_DIR
-# BUILD_DIR is a native build (it holds Renovex, LumitapeTemp and expand);
-# PACKAGE_DIR is created when missing. It then holds:
+# BUILD_DIR is a native build (it holds Renovex, Desfaz, LumitapeTemp and
+# expand); PACKAGE_DIR is created when missing. It then holds:
 #   Renovex       the updater
+#   Desfaz        the way back: puts the previous version back from the
+#                 backups the update kept
 #   expand.exe    the expansion program the updater starts
 #   Lumitape.ex_  the new program file (the built LumitapeTemp), compressed
 #                 with mscompress
@@ -26,9 +28,11 @@ need() {
     fi
 }
 renovex="$build/updater/Renovex"
+wayback="$build/desfaz/Desfaz"
 placeholder="$build/placeholder/LumitapeTemp"
 expander="$build/tools/expand/expand"
 need "$renovex"
+need "$wayback"
 need "$placeholder"
 need "$expander"
 command -v mscompress >/dev/null || { echo "make-package: falta o mscompress (apt-get install mscompress)" >&2; exit 1; }
@@ -38,6 +42,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 install -m 0755 "$renovex" "$package/Renovex"
+install -m 0755 "$wayback" "$package/Desfaz"
 install -m 0755 "$expander" "$package/expand.exe"
 
 add_shipped_files "$placeholder" "$package" "$work"

@@ -5,10 +5,13 @@ Builds an update package from a native build and generates a previous-version
 installation. Answers from a pipe that end at the folder chooser must stop
 Renovex with nothing changed. Then runs Renovex in a pseudo-terminal and answers
 its boxes (OK to the warning, the installation folder, Yes to the shortcut,
-OK to the final message). Then checks the files, the registry and settings
-files and the autostart entry; runs the updater a second time (it must ask
-about the installed version, and No must change nothing); and runs the
-installed program file, LumitapeTemp, which must show its warning.
+OK to the final message), and reads the summary it prints last. Then checks
+the files, the registry and settings files and the autostart entry; runs the
+updater a second time (it must ask about the installed version, and No must
+change nothing); runs the installed program file, LumitapeTemp, which must
+show its warning; and runs the way back, Desfaz, which must give back the
+installation byte for byte and take away the version, the options and the
+autostart entry, which were not there before.
 
 usage: native_e2e.py BUILD_DIR
 Prints "e2e: PASS" or "e2e: FAIL: <reason>" last; exit code 0 on pass.
@@ -211,6 +214,11 @@ def scenario(build, work):
     updater.expect("+- Atualizando o Lumitape", "Criando Atalhos...", "100%", "+- Renovex",
                    "Atualização terminada.", "Você agora possui a versão 1.2.1 do Lumitape.", "Resposta: ")
     updater.type("\r")
+    clients = records(os.path.join(before, "DadosCli.lpd"), 375)
+    updater.expect("Resumo da atualização:", "DadosCli.lpd: %d registros (375 → 347 bytes)" % clients,
+                   "Cópias de segurança (9): Lumitape.ant, DadosCli.ant", "Lumitape110.bin",
+                   "Programa novo: Lumitape.exe", "Versão registrada: 1.2.1 (antes: nenhuma)",
+                   "Registro da atualização: ")
     status = updater.wait()
     check(status == 0, "Renovex ended with code %s" % status)
     if day != datetime.date.today():
@@ -287,6 +295,28 @@ def scenario(build, work):
                        "O nome do arquivo é Renov121122.exe.", "[[ OK ]]", "Resposta: ")
     placeholder.type("\x1b")
     check(placeholder.wait() == 0, "LumitapeTemp did not end like OK after Esc")
+
+    # ---- the way back: the installation as it was, nothing left of the update ----
+    wayback = Terminal([os.path.join(package, "Desfaz")], env, work)
+    wayback.expect("Selecione a pasta onde está instalado o Lumitape no seu computador :")
+    wayback.type(installation + "\r")
+    wayback.expect("+- Desfazer a atualização do Lumitape", "Deseja desfazer a atualização do Lumitape desta pasta?",
+                   "[ Sim ]   [[ Não ]]", "Resposta: ")
+    wayback.type("s")
+    wayback.expect("A versão anterior do Lumitape foi restaurada.", "Renovex.desfeito.log", "Resposta: ")
+    wayback.type("\r")
+    wayback.expect("Volta à versão anterior:", "DadosCli.lpd ← DadosCli.ant", "Memos.lpd removido")
+    check(wayback.wait() == 0, "Desfaz did not end with code 0")
+    kept = {name: open(at(name), "rb").read() for name in os.listdir(installation)}
+    check(kept.pop("Renovex.desfeito.log", None) is not None, "the run record was not put away")
+    check(kept == {name: open(os.path.join(before, name), "rb").read() for name in os.listdir(before)},
+          "the installation is not as it was: " + repr(sorted(kept)))
+    with open(os.path.join(config, "renovex", "local-machine.reg"), encoding="utf-8") as f:
+        check("Versão" not in f.read(), "the version value is still there")
+    with open(os.path.join(config, "renovex", "current-user.reg"), encoding="utf-8") as f:
+        check("ImpNotaVda" not in f.read(), "the options are still there")
+    check(not os.path.exists(os.path.join(config, "autostart", "Lumitape.desktop")),
+          "the autostart entry is still there")
 
 
 if __name__ == "__main__":

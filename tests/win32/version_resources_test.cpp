@@ -27,6 +27,9 @@ const ProgramResources kPrograms[] = {
      L"Instala o Lumitape 1.2.1  e atualiza os bancos de dados.", L"Atualiza do Lumitape 1.2.1", L"Renovex",
      "requireAdministrator"},
     {LUMITAPE_TEMP_PROGRAM, L"LumitapeTemp", L"", L"LumitapeTemp", L"LumitapeTemp", "asInvoker"},
+    {DESFAZ_PROGRAM, L"Restaura o Lumitape anterior e os bancos de dados guardados pela 1.2.1.",
+     L"Restaura o Lumitape anterior e os bancos de dados guardados pela 1.2.1.", L"Desfaz do Lumitape 1.2.1", L"Desfaz",
+     "requireAdministrator"},
 };
 
 std::wstring stringEntry(const std::vector<BYTE>& info, const std::wstring& key) {

@@ -1,0 +1,441 @@
+// Desfaz after an update on a generated installation: the folder byte for
+// byte, the version value, the options and the start-up entry as they were
+// before the update; a missing or damaged backup refused with nothing
+// changed; a way back cut short anywhere finished by a second run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "installation_states.hpp"
+#include "support/failure_script.hpp"
+#include "support/test_names.hpp"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::Icon;
+using renovex::RunEnd;
+using renovex::WayBackEnd;
+using testsupport::boxLine;
+using testsupport::Bytes;
+using testsupport::SequenceFixture;
+using waybacktest::Before;
+using waybacktest::differences;
+using waybacktest::Installation;
+using waybacktest::MachineState;
+
+const std::string kTitle = "Desfazer a atualização do Lumitape";
+
+std::string questionBox(const std::string& folder) {
+    return boxLine({"Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder +
+                        "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
+                        "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). O que foi "
+                        "registrado no Lumitape depois da atualização será perdido.",
+                    kTitle, Buttons::YesNo, Icon::Question, DefaultButton::Second},
+                   Answer::Yes);
+}
+
+std::string restoredBox(const std::string& folder) {
+    return boxLine({"A versão anterior do Lumitape foi restaurada.\n\nO registro da atualização e da volta está em:\n" +
+                        folder + "\\Renovex.desfeito.log",
+                    kTitle, Buttons::Ok, Icon::Information, DefaultButton::First},
+                   Answer::Ok);
+}
+
+class UpdateThenWayBack : public testing::TestWithParam<Before> {};
+
+TEST_P(UpdateThenWayBack, GivesBackTheInstallationAsItWasBeforeTheUpdate) {
+    Installation run(GetParam());
+    const MachineState before = run.state();
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    const MachineState updated = run.state();
+    ASSERT_NE(updated, before);
+    run.scripted.clearTranscript();
+
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    const MachineState back = run.state();
+    EXPECT_EQ(differences(back.files, before.files), "");
+    EXPECT_EQ(back, before);
+    EXPECT_EQ(run.scripted.transcriptOf("box"), (std::vector<std::string>{questionBox(SequenceFixture::kFolder),
+                                                                          restoredBox(SequenceFixture::kFolder)}));
+    EXPECT_FALSE(run.has("Renovex.log"));
+    const std::string record = run.text("Renovex.desfeito.log");
+    EXPECT_NE(record.find("\ndesfaz restaurado DadosCli.lpd\n"), std::string::npos) << record;
+    EXPECT_TRUE(record.ends_with("desfaz fim completo\n")) << record;
+    ASSERT_EQ(run.scripted.summaries().size(), 2u);  // the update's, then the way back's
+    EXPECT_NE(run.scripted.summaries()[1].find("\n  Caixa.lpd ← Caixa.ant\n"), std::string::npos);
+    EXPECT_TRUE(run.scripted.openFiles().empty());
+
+    // A new update starts afresh and gives the files of the first one.
+    EXPECT_EQ(run.update(), RunEnd::Completed);
+    EXPECT_EQ(differences(run.state().files, updated.files), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, UpdateThenWayBack, testing::Values(waybacktest::kEverything, waybacktest::kBare),
+                         testsupport::ByName());
+
+// Nothing changes when a backup the way back needs is not the original.
+TEST(WayBack, AMissingOrDamagedBackupIsRefusedAndNothingChanges) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(Bytes&)> damage;  // nothing: the file is removed
+        const char* problem;
+        // A way back cut short first, at this operation's first call.
+        const char* cutAt = nullptr;
+    };
+    const auto flipOneByte = [](Bytes& bytes) { bytes[bytes.size() / 2] ^= 0x01; };
+    const std::vector<Case> cases = {
+        {"client backup with one byte changed", "DadosCli.ant", flipOneByte, "está danificado (não confere com o registro)"},
+        {"cash backup missing", "Caixa.ant", nullptr, "não foi encontrado"},
+        {"previous program with one byte changed", "Lumitape110.bin", flipOneByte,
+         "está danificado (não confere com o registro)"},
+        {"settings backup one byte longer", "Lumitape.ant", [](Bytes& bytes) { bytes.push_back(0); },
+         "está danificado (não confere com o registro)"},
+        {"configuration backup missing", "Config.ant", nullptr, "não foi encontrado"},
+        // Its backup already took the name back, beside the converted file
+        // (Lumitape.ini.novo), when the way back was cut short.
+        {"settings file put back and then changed", "Lumitape.ini", flipOneByte,
+         "está danificado (não confere com o registro)", "remove"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation run(waybacktest::kEverything);
+        ASSERT_EQ(run.update(), RunEnd::Completed);
+        if (c.cutAt != nullptr) {
+            run.scripted.crashOn(c.cutAt, "", 1);
+            ASSERT_THROW(run.wayBack(), testsupport::SimulatedCrash);
+            ASSERT_TRUE(run.has("Lumitape.ini.novo"));
+        }
+        const std::string damaged = run.fixture.path(c.file);
+        if (c.damage) {
+            Bytes bytes = run.scripted.readFile(damaged);
+            c.damage(bytes);
+            run.scripted.writeFile(damaged, bytes);
+        } else {
+            std::filesystem::remove(run.scripted.hostPath(damaged));
+        }
+        const MachineState found = run.state(true);
+        run.scripted.clearTranscript();
+
+        EXPECT_EQ(run.wayBack(), WayBackEnd::Refused);
+        EXPECT_EQ(run.state(true), found);
+        EXPECT_EQ(run.scripted.transcriptOf("box"),
+                  (std::vector<std::string>{boxLine(
+                      {"Não é possível desfazer a atualização: faltam cópias que ela guardou, ou elas não conferem com "
+                       "o registro da atualização.\n\n- " +
+                           std::string(c.file) + ": " + c.problem + "\n\nNenhum arquivo foi alterado. Contate o suporte.",
+                       kTitle, Buttons::Ok, Icon::Stop, DefaultButton::First},
+                      Answer::Ok)}));
+        for (const char* kind : {"setting", "registry", "shell"}) EXPECT_TRUE(run.scripted.transcriptOf(kind).empty()) << kind;
+        for (const std::string& line : run.scripted.transcriptOf("file")) {
+            EXPECT_FALSE(line.starts_with("file: rename") || line.starts_with("file: delete")) << line;
+        }
+    }
+}
+
+// The bytes of every original are on the disk under its name or its backup's.
+void expectEveryOriginalKept(const waybacktest::FolderBytes& found, const waybacktest::FolderBytes& original) {
+    const std::map<std::string, std::string> backups = {
+        {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
+        {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
+        {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},       {"Lumitape.exe", "Lumitape110.bin"},
+        {"DadosMid.lpd", "DadosMid.ant"}, {"Config.ini", "Config.ant"},
+    };
+    for (const auto& [name, backup] : backups) {
+        if (original.count(name) == 0) continue;  // not there before the update
+        const Bytes& bytes = original.at(name);
+        const bool kept = (found.count(name) != 0 && found.at(name) == bytes) ||
+                          (found.count(backup) != 0 && found.at(backup) == bytes);
+        EXPECT_TRUE(kept) << name << " is neither itself nor " << backup;
+    }
+}
+
+// An installation before and after its update (the record included), made
+// once per kind of installation: each cut way back starts from a copy.
+struct Updated {
+    MachineState before;
+    MachineState after;
+    std::map<std::string, std::size_t> wayBackCalls;  // per operation, over a whole way back
+};
+
+const Updated& updated(const Before& kind) {
+    static std::map<std::string, Updated> made;
+    const auto found = made.find(kind.name);
+    if (found != made.end()) return found->second;
+    Installation run(kind);
+    Updated result{run.state(), {}, {}};
+    if (run.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+    result.after = run.state(true);
+    for (const char* operation : {"rename", "remove", "syncFolder", "write", "save", "deleteSetting",
+                                  "removeShellLink", "setValue", "deleteValue"}) {
+        result.wayBackCalls[operation] = run.scripted.calls(operation);
+    }
+    if (run.wayBack() != WayBackEnd::Restored) throw std::runtime_error("the way back did not complete");
+    for (auto& [operation, count] : result.wayBackCalls) count = run.scripted.calls(operation) - count;
+    return made.emplace(kind.name, std::move(result)).first->second;
+}
+
+struct CrashedOperation {
+    std::string name;       // the case's name
+    std::string operation;  // the scripted platform's operation
+    Before installation;
+};
+
+class WayBackCutShort : public testing::TestWithParam<CrashedOperation> {};
+
+// At every call of the operation the way back makes: at the cut every
+// original is on the disk; Renovex then changes nothing; a second Desfaz
+// ends with the installation as it was before the update.
+TEST_P(WayBackCutShort, IsFinishedByASecondRunAndRenovexWaitsForIt) {
+    const Updated& reference = updated(GetParam().installation);
+    const std::size_t made = reference.wayBackCalls.at(GetParam().operation);
+    ASSERT_GT(made, 0u);
+    for (std::size_t n = 1; n <= made; ++n) {
+        SCOPED_TRACE(GetParam().operation + " #" + std::to_string(n));
+        Installation run(GetParam().installation);
+        run.adopt(reference.after);
+        ASSERT_EQ(run.state(true), reference.after);
+        run.scripted.crashOn(GetParam().operation, "", static_cast<int>(n));
+        ASSERT_THROW(run.wayBack(), testsupport::SimulatedCrash);
+        expectEveryOriginalKept(run.state().files, reference.before.files);
+
+        if (!run.has("Renovex.log")) {
+            // Cut after the record was put away: the way back was complete.
+            EXPECT_EQ(run.state(), reference.before);
+            EXPECT_EQ(run.wayBack(), WayBackEnd::NothingDone);
+            continue;
+        }
+        // Renovex changes nothing: the record shows the way back begun, or
+        // (cut before its first line) the update completed.
+        const MachineState cut = run.state(true);
+        EXPECT_EQ(run.update(), run.text("Renovex.log").find("desfaz inicio") != std::string::npos
+                                    ? RunEnd::NothingDone
+                                    : RunEnd::AlreadyUpdated);
+        EXPECT_EQ(run.state(true), cut);
+
+        EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+        EXPECT_EQ(differences(run.state().files, reference.before.files), "");
+        EXPECT_EQ(run.state(), reference.before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryChange, WayBackCutShort,
+    testing::Values(CrashedOperation{"rename", "rename", waybacktest::kEverything},
+                    CrashedOperation{"remove", "remove", waybacktest::kEverything},
+                    CrashedOperation{"folder_sync", "syncFolder", waybacktest::kEverything},
+                    CrashedOperation{"record_line", "write", waybacktest::kEverything},
+                    CrashedOperation{"option_saved", "save", waybacktest::kEverything},
+                    CrashedOperation{"option_removed", "deleteSetting", waybacktest::kEverything},
+                    CrashedOperation{"version_written", "setValue", waybacktest::kEverything},
+                    CrashedOperation{"startup_entry_removed", "removeShellLink", waybacktest::kBare},
+                    CrashedOperation{"version_removed", "deleteValue", waybacktest::kBare}),
+    testsupport::ByName());
+
+// How many calls of each operation a whole update makes.
+std::map<std::string, std::size_t> updateCalls() {
+    static const std::map<std::string, std::size_t> counted = [] {
+        Installation run(waybacktest::kEverything);
+        if (run.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+        std::map<std::string, std::size_t> calls;
+        for (const char* operation : {"rename", "remove", "copy", "syncFolder", "write", "setValue", "save",
+                                      "fCreateShellLink", "openForOutput"}) {
+            calls[operation] = run.scripted.calls(operation);
+        }
+        return calls;
+    }();
+    return counted;
+}
+
+class UpdateCutShort : public testing::TestWithParam<CrashedOperation> {};
+
+// An update cut short and never finished is undone too: whatever it had
+// changed goes back, and what it had not yet reached is left alone.
+TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
+    const std::size_t total = updateCalls().at(GetParam().operation);
+    ASSERT_GT(total, 0u);
+    // Record lines are many: a cut at every 25th of them reaches each part.
+    const std::size_t stride = GetParam().operation == "write" ? std::max<std::size_t>(1, total / 25) : 1;
+    for (std::size_t n = 1; n <= total; n += stride) {
+        SCOPED_TRACE(GetParam().operation + " #" + std::to_string(n));
+        Installation run(GetParam().installation);
+        const MachineState before = run.state();
+        run.scripted.crashOn(GetParam().operation, "", static_cast<int>(n));
+        ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
+
+        const WayBackEnd end = run.wayBack();
+        EXPECT_TRUE(end == WayBackEnd::Restored || end == WayBackEnd::NothingDone);
+        EXPECT_EQ(differences(run.state().files, before.files), "");
+        EXPECT_EQ(run.state(), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, UpdateCutShort,
+                         testing::Values(CrashedOperation{"rename", "rename", waybacktest::kEverything},
+                                         CrashedOperation{"remove", "remove", waybacktest::kEverything},
+                                         CrashedOperation{"copy", "copy", waybacktest::kEverything},
+                                         CrashedOperation{"folder_sync", "syncFolder", waybacktest::kEverything},
+                                         CrashedOperation{"record_and_data_writes", "write", waybacktest::kEverything},
+                                         CrashedOperation{"file_created", "openForOutput", waybacktest::kEverything},
+                                         CrashedOperation{"version_written", "setValue", waybacktest::kEverything},
+                                         CrashedOperation{"option_saved", "save", waybacktest::kEverything},
+                                         CrashedOperation{"startup_entry_made", "fCreateShellLink", waybacktest::kEverything}),
+                         testsupport::ByName());
+
+// The cut just after a change: which call of the operation comes first
+// after the transcript line that shows the change, in a whole update.
+struct CutAfter {
+    const char* name;
+    std::string change;      // the start of the change's transcript line
+    std::string operation;   // cut at its next call...
+    std::string subject;     // ...among the calls with this subject
+    std::string callPrefix;  // how the transcript shows those calls
+};
+
+int nextCallAfter(const Before& kind, const CutAfter& cut) {
+    Installation run(kind);
+    if (run.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+    int calls = 0;
+    bool changed = false;
+    for (const std::string& line : run.scripted.transcript()) {
+        if (line.starts_with(cut.callPrefix)) {
+            ++calls;
+            if (changed) return calls;
+        }
+        changed = changed || line.starts_with(cut.change);
+    }
+    throw std::runtime_error(std::string("no call after the change: ") + cut.name);
+}
+
+// A run cut short just after it changed an option, the version, the
+// start-up entry or a data file, then finished by a second run: the way
+// back puts back what the first run found, not what the second found.
+TEST(WayBack, AnUpdateFinishedByASecondRunIsUndoneToWhatTheFirstRunFound) {
+    const std::string record = SequenceFixture::kFolder + "\\Renovex.log";
+    const std::vector<CutAfter> cuts = {
+        {"first option saved", "setting: Lumitape\\Opções\\ImpNotaVda = 1", "save", "", "setting: "},
+        {"version written", "registry: set", "openByteFile", "Renovex.log", "file: open " + record},
+        {"start-up entry made", "shell: fCreateShellLink", "openByteFile", "Renovex.log", "file: open " + record},
+        {"client file set aside", "file: rename " + SequenceFixture::kFolder + "\\DadosCli.lpd", "rename", "",
+         "file: rename"},
+    };
+    for (const Before& kind : {waybacktest::kEverything, waybacktest::kBare}) {
+        for (const CutAfter& cut : cuts) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + cut.name);
+            Installation run(kind);
+            const MachineState before = run.state();
+            run.scripted.crashOn(cut.operation, cut.subject, nextCallAfter(kind, cut));
+            ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
+            ASSERT_EQ(run.update(), RunEnd::Completed);
+            EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+            EXPECT_EQ(differences(run.state().files, before.files), "");
+            EXPECT_EQ(run.state(), before);
+        }
+    }
+}
+
+TEST(WayBack, RenovexAfterAnUnfinishedWayBackSendsTheOperatorToDesfaz) {
+    Installation run(waybacktest::kBare);
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    run.scripted.crashOn("rename", "Caixa", 1);
+    ASSERT_THROW(run.wayBack(), testsupport::SimulatedCrash);
+    run.scripted.clearTranscript();
+    EXPECT_EQ(run.update(), RunEnd::NothingDone);
+    EXPECT_EQ(run.scripted.transcriptOf("box").back(),
+              boxLine({"A volta à versão anterior (Desfaz) desta pasta não terminou.\n\n"
+                       "Execute o Desfaz novamente para terminá-la; depois o Renovex poderá atualizar esta pasta.\n\n"
+                       "Nenhum arquivo foi alterado.",
+                       "Atualização do Lumitape", Buttons::Ok, Icon::Exclamation, DefaultButton::First},
+                      Answer::Ok));
+    run.scripted.clearTranscript();
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.scripted.transcriptOf("box").front(),
+              boxLine({"A volta à versão anterior desta pasta foi interrompida:\n" + SequenceFixture::kFolder +
+                           "\n\nDeseja terminá-la?",
+                       kTitle, Buttons::YesNo, Icon::Question, DefaultButton::Second},
+                      Answer::Yes));
+}
+
+TEST(WayBack, AnIgnoredStepLeavesOnlyThatItemAndTheNextRunFinishes) {
+    Installation run(waybacktest::kEverything);
+    const MachineState before = run.state();
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    run.scripted.failOn("rename", "Caixa.ant", 1, false, platform::Failure(platform::ErrorNumber::PermissionDenied));
+    run.scripted.answer(Answer::Yes);     // undo?
+    run.scripted.answer(Answer::Ignore);  // the failed rename
+    run.scripted.clearTranscript();
+
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Incomplete);
+    const auto boxes = run.scripted.transcriptOf("box");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1], boxLine({"Restaurando Caixa.lpd a partir de Caixa.ant\n\nPermissão negada", "Erro",
+                                 Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second},
+                                Answer::Ignore));
+    EXPECT_EQ(boxes[2], boxLine({"A volta à versão anterior NÃO foi concluída.\n\n"
+                                 "- Caixa.lpd não voltou a ser a cópia Caixa.ant\n\nO registro está em:\n" +
+                                     run.fixture.path("Renovex.log") + "\n\nExecute o Desfaz novamente para terminá-la.",
+                                 kTitle, Buttons::Ok, Icon::Exclamation, DefaultButton::First},
+                                Answer::Ok));
+    // Everything else is back; the converted cash file waits beside its backup.
+    const MachineState half = run.state();
+    EXPECT_EQ(half.files.at("DadosCli.lpd"), before.files.at("DadosCli.lpd"));
+    EXPECT_EQ(half.files.count("Caixa.lpd.novo"), 1u);
+    EXPECT_EQ(half.files.count("Caixa.ant"), 1u);
+    EXPECT_EQ(half.version, before.version);
+    EXPECT_NE(run.text("Renovex.log").find("desfaz erro \"Restaurando Caixa.lpd"), std::string::npos);
+
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.state(), before);
+}
+
+TEST(WayBack, NothingToUndoChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(Installation&)> prepare;
+        std::optional<Answer> answer;  // to the question, when it is asked
+        std::string box;               // the box the way back ends with
+    };
+    const std::string folder = SequenceFixture::kFolder;
+    const std::vector<Case> cases = {
+        {"never updated", [](Installation&) {}, std::nullopt,
+         boxLine({"Não há atualização a desfazer nesta pasta:\n" + folder +
+                      "\n\nO registro da atualização (Renovex.log) não foi encontrado ou não registra nenhuma "
+                      "atualização. Nenhum arquivo foi alterado.",
+                  kTitle, Buttons::Ok, Icon::Information, DefaultButton::First},
+                 Answer::Ok)},
+        {"undone already",
+         [](Installation& run) {
+             ASSERT_EQ(run.update(), RunEnd::Completed);
+             ASSERT_EQ(run.wayBack(), WayBackEnd::Restored);
+         },
+         std::nullopt,
+         boxLine({"A atualização desta pasta já foi desfeita:\n" + folder + "\n\nNenhum arquivo foi alterado.", kTitle,
+                  Buttons::Ok, Icon::Information, DefaultButton::First},
+                 Answer::Ok)},
+        {"operator says no", [](Installation& run) { ASSERT_EQ(run.update(), RunEnd::Completed); }, Answer::No, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation run(waybacktest::kEverything);
+        c.prepare(run);
+        const MachineState found = run.state(true);
+        run.scripted.clearTranscript();
+        if (c.answer) run.scripted.answer(*c.answer);
+        EXPECT_EQ(run.wayBack(), WayBackEnd::NothingDone);
+        EXPECT_EQ(run.state(true), found);
+        const auto boxes = run.scripted.transcriptOf("box");
+        ASSERT_FALSE(boxes.empty());
+        if (!c.box.empty()) {
+            EXPECT_EQ(boxes.back(), c.box);
+        }
+        if (c.answer) {
+            EXPECT_NE(boxes.back().find("-> No"), std::string::npos);
+        }
+        EXPECT_TRUE(run.scripted.transcriptOf("summary").empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+// Where the run record goes once the way back is complete.
+#include <string>
+
+#include "platform/files.hpp"
+
+namespace renovex {
+
+constexpr const char* kArchivedRecordName = "Renovex.desfeito.log";
+
+// Renames Renovex.log to Renovex.desfeito.log (Renovex.desfeito-2.log, -3,
+// ... when earlier ways back left theirs) and puts the folder's new names
+// on the disk. Returns the name it took. Failures reach the caller.
+std::string archiveRunRecord(platform::FileSystem& files, const std::string& folder);
+
+}  // namespace renovex

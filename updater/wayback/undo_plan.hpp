@@ -1,0 +1,44 @@
+#pragma once
+// What the way back (Desfaz) has to do in an installation folder, read from
+// the update's run record and the files there, and what stops it: a backup
+// it needs that is missing or no longer the original the record describes.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/run_record.hpp"
+#include "platform/files.hpp"
+
+namespace renovex {
+
+// A file whose backup takes its name again. The file the update put under
+// that name (converted, shipped or the new program) first becomes name.novo,
+// which goes only once the backup has the name, so no moment of the way
+// back is without the original.
+struct FileRestore {
+    std::string name;    // "DadosCli.lpd"
+    std::string backup;  // "DadosCli.ant"
+    // The backup already took the name on an earlier run: only the new
+    // file (name.novo) and the leftovers are left to remove.
+    bool backupInPlace = false;
+    std::vector<std::string> leftovers;  // the update's unfinished files ("DadosCli.x")
+};
+
+struct UndoPlan {
+    std::vector<FileRestore> restores;    // in the order the update made the changes
+    std::vector<std::string> removals;    // files the update made, removed when present
+    std::vector<std::string> options;     // printing options to put back
+    bool startupEntry = false;            // the start-up entry the update made goes
+    bool version = false;                 // the version value goes back
+    std::vector<std::string> problems;    // "DadosCli.ant: não foi encontrado"; not empty: nothing may change
+};
+
+// The name a replaced file has while its backup takes its place.
+std::string setAsideNewName(const std::string& name);
+
+// Reads every backup the plan needs and compares it with the record; read
+// failures count as problems. Files that are done (as the way back's own
+// record lines say) are left out, so a second way back finishes the first.
+UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded);
+
+}  // namespace renovex

@@ -1,0 +1,156 @@
+#include "wayback/undo_steps.hpp"
+
+#include <functional>
+
+#include "common/file_names.hpp"
+#include "common/guard.hpp"
+#include "driver/registry_values.hpp"
+#include "driver/version_check.hpp"
+#include "install/startup_shortcut.hpp"
+#include "install/user_options.hpp"
+
+namespace renovex {
+
+namespace {
+
+class WayBackSteps {
+public:
+    WayBackSteps(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                 const RecordedUpdate& recorded)
+        : platform_(platform), folder_(folder), record_(record), recorded_(recorded) {}
+
+    UndoReport run(const UndoPlan& plan) {
+        for (const FileRestore& restore : plan.restores) restoreFile(restore);
+        for (const std::string& name : plan.removals) removeFile(name);
+        for (const std::string& option : plan.options) restoreOption(option);
+        if (plan.startupEntry) removeStartupEntry();
+        if (plan.version) restoreVersion();
+        if (aborted_) report_.progress = UndoProgress::Aborted;
+        else if (!report_.left.empty()) report_.progress = UndoProgress::Incomplete;
+        return std::move(report_);
+    }
+
+private:
+    platform::FileSystem& files() { return platform_.files; }
+    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
+
+    // One change under the error dialog; true when it happened. Abort
+    // stops every step after it.
+    bool step(const std::string& what, const std::function<void()>& change) {
+        if (aborted_) return false;
+        Guard guard(platform_.dialogs, errorDialogWithPrefix(what + "\n\n"));
+        const StepResult result = guard.run(change);
+        if (result == StepResult::Aborted) aborted_ = true;
+        return result == StepResult::Done;
+    }
+
+    // A line of the record; a change that must follow it waits until it is
+    // on the disk.
+    bool note(const std::string& line) {
+        if (aborted_) return false;
+        const StepResult result = record_.tryWrite(line);
+        if (result == StepResult::Aborted) aborted_ = true;
+        return result == StepResult::Done;
+    }
+
+    void removeIfPresent(const std::string& name) {
+        if (fileExists(files(), path(name))) files().remove(path(name));
+    }
+
+    void outcome(bool done, std::string doneText, std::string leftText) {
+        (done ? report_.done : report_.left).push_back(std::move(done ? doneText : leftText));
+    }
+
+    // The file the update put under the name steps aside as name.novo, the
+    // backup takes the name, and only then name.novo goes: at every moment
+    // the original is on the disk under one of its two names.
+    void restoreFile(const FileRestore& restore) {
+        const std::string what = "Restaurando " + restore.name + " a partir de " + restore.backup;
+        const std::string newFile = setAsideNewName(restore.name);
+        bool done = true;
+        if (!restore.backupInPlace) {
+            const bool begun = record_.recorded().wayBack.restoring.count(restore.name) != 0;
+            done = (begun || note("desfaz restaurando " + restore.name + " <- " + restore.backup)) &&
+                   step(what, [&] {
+                       if (!fileExists(files(), path(restore.name))) return;
+                       files().rename(path(restore.name), path(newFile));
+                       files().syncFolder(folder_);
+                   }) &&
+                   step(what, [&] {
+                       files().rename(path(restore.backup), path(restore.name));
+                       files().syncFolder(folder_);
+                   });
+        }
+        done = done && step(what, [&] {
+                   removeIfPresent(newFile);
+                   for (const std::string& leftover : restore.leftovers) removeIfPresent(leftover);
+                   files().syncFolder(folder_);
+               }) &&
+               note("desfaz restaurado " + restore.name);
+        outcome(done, restore.name + " ← " + restore.backup, restore.name + " não voltou a ser a cópia " + restore.backup);
+    }
+
+    void removeFile(const std::string& name) {
+        bool wasThere = false;
+        const bool done = step("Removendo " + name, [&] {
+                              wasThere = fileExists(files(), path(name));
+                              if (wasThere) files().remove(path(name));
+                              files().syncFolder(folder_);
+                          }) &&
+                          note("desfaz removido " + name);
+        // A file the update had already taken away again is no news.
+        if (done && !wasThere) return;
+        outcome(done, name + " removido", name + " não foi removido");
+    }
+
+    void restoreOption(const std::string& option) {
+        const std::optional<std::string>& before = recorded_.previousOptions.at(option);
+        const bool done = step("Restaurando a opção " + option, [&] {
+                              if (before) platform_.settings.save(kOptionsApplication, kOptionsSection, option, *before);
+                              else platform_.settings.remove(kOptionsApplication, kOptionsSection, option);
+                          }) &&
+                          note("desfaz opcao " + option + (before ? " valor=" + recordValue(*before) : " removida"));
+        outcome(done, "opção " + option + (before ? " = " + *before : " removida"),
+                "a opção " + option + " não voltou a ser como era");
+    }
+
+    void removeStartupEntry() {
+        const bool done = step("Removendo o atalho de inicialização",
+                               [&] { platform_.shell.removeShellLink(kStartupFolderName, kStartupLinkName); }) &&
+                          note("desfaz atalho removido");
+        outcome(done, "atalho de inicialização removido", "o atalho de inicialização não foi removido");
+    }
+
+    void restoreVersion() {
+        const bool hadOne = recorded_.previousVersionRead == "sim";
+        const bool done =
+            step("Restaurando a versão no registro", [&] {
+                std::string version = recorded_.previousVersion;
+                const bool changed =
+                    hadOne ? gravaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
+                                                kVersionValue, version)
+                           : apagaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
+                                                kVersionValue);
+                if (!changed) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+            }) &&
+            note("desfaz versao " + (hadOne ? "valor=" + recordValue(recorded_.previousVersion) : std::string("removida")));
+        outcome(done, hadOne ? "versão " + recorded_.previousVersion : "versão removida do registro",
+                "a versão no registro não voltou a ser como era");
+    }
+
+    platform::Platform& platform_;
+    const std::string& folder_;
+    RunRecord& record_;
+    const RecordedUpdate& recorded_;
+    UndoReport report_;
+    bool aborted_ = false;
+};
+
+}  // namespace
+
+UndoReport carryOutWayBack(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                           const UndoPlan& plan, const RecordedUpdate& recorded) {
+    return WayBackSteps(platform, folder, record, recorded).run(plan);
+}
+
+}  // namespace renovex
