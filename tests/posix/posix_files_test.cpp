@@ -131,6 +131,28 @@ TEST_F(PosixFiles, RecordsAreSlotsOfTheRecordLengthAndReadZeroPastTheEnd) {
     EXPECT_EQ(file->length(), 6) << "reading never extends the file";
 }
 
+TEST_F(PosixFiles, BlocksOfRecordsAreTheirRecordsSideBySide) {
+    put("Meio.lpd", Bytes{9, 8, 7, 6, 5, 4});  // one and a half records of 4
+    auto file = files->openRecordFile("C:\\Meio.lpd", 4);
+    Bytes three(12, 0xEE);
+    file->readRecords(1, three);
+    EXPECT_EQ(three, (Bytes{9, 8, 7, 6, 5, 4, 0, 0, 0, 0, 0, 0}));
+    file->writeRecords(2, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(file->length(), 12);
+    file->close();
+    EXPECT_EQ(get("Meio.lpd"), (Bytes{9, 8, 7, 6, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    auto other = files->openRecordFile("C:\\Outro.lpd", 4);
+    Bytes partRecord(6);
+    EXPECT_EQ(failureOf([&] { other->readRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(1, Bytes{}); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(0, three); }), ErrorNumber::BadRecordNumber);
+    EXPECT_EQ(other->length(), 0);
+    other->close();
+    EXPECT_EQ(failureOf([&] { other->readRecords(1, three); }), ErrorNumber::BadFileNameOrNumber);
+}
+
 TEST_F(PosixFiles, OpeningKeepsOrEmptiesAnExistingFile) {
     put("Dados.lpd", Bytes{1, 2, 3, 4, 5, 6});
     files->openRecordFile("C:\\Dados.lpd", 3)->close();
@@ -184,7 +206,12 @@ TEST_F(PosixFiles, CloseAllInvalidatesEveryOpenFileButNotLaterOnes) {
     auto otherSystem = platform::makeFileSystem(drive.path().string());
     auto elsewhere = otherSystem->openRecordFile("C:\\D.lpd", 2);
 
+    EXPECT_TRUE(record->isOpen());
+    EXPECT_TRUE(bytes->isOpen());
     files->closeAll();
+    EXPECT_FALSE(record->isOpen());
+    EXPECT_FALSE(bytes->isOpen());
+    EXPECT_TRUE(elsewhere->isOpen());
 
     Bytes buffer(2);
     EXPECT_EQ(failureOf([&] { record->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
@@ -193,7 +220,9 @@ TEST_F(PosixFiles, CloseAllInvalidatesEveryOpenFileButNotLaterOnes) {
     elsewhere->write(1, buffer);  // another file system's files stay open
     auto later = files->openRecordFile("C:\\A.lpd", 2);
     later->write(1, Bytes{7, 7});
+    EXPECT_TRUE(later->isOpen());
     later->close();
+    EXPECT_FALSE(later->isOpen());
     EXPECT_EQ(get("A.lpd"), (Bytes{7, 7}));
 }
 

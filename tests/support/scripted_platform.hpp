@@ -70,7 +70,10 @@
 // failure). operation is the interface method's name:
 //   files:     openRecordFile openByteFile openForOutput fileLength remove
 //              rename copy list attributes closeAll, and on open files
-//              read write length flush close (matched on the file's path)
+//              read write length flush close (matched on the file's path);
+//              a block of records read or written at once counts as one
+//              read or write per record, and fails whole, counting
+//              nothing, when any of them would fail (FailureScript::checkMany)
 //   windows:   showStatusWindow setCaption setFileLabel setBarFrameText setBar
 //              closeWindow doEvents
 //   dialogs:   showMessage chooseFolder
