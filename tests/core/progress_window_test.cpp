@@ -73,4 +73,52 @@ TEST(ProgressWindow, EveryReportLetsEventsRunAfterDrawing) {
     EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"bar: 1432.5", "percent: 50%", "events"}));
 }
 
+// The window draws texts only when they change: reports that leave the
+// percentage and the label as shown send the bar's width alone, and the
+// window ends showing what every report drawn in full would have left.
+TEST(ProgressWindow, ATextIsSentOnlyWhenItChanges) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    scripted.clearTranscript();
+    window.setCaption("Processando...");
+    window.setLabel("Processando...");
+    window.updtStatus(0.0f);
+    window.updtStatus(0.004f);
+    window.updtStatus(0.25f);
+    window.updtStatus(0.255f);
+    window.setLabel("Fitas");
+    window.setLabel("Fitas");
+    window.setCaption("Atualizando o Lumitape");
+    window.setCaption("Atualizando o Lumitape");
+    window.updtStatus(1.0f);
+    window.updtStatus(1.0f);
+    const auto bar = [](float status) { return "bar: " + testsupport::twipsText(renovex::barWidthFor(status)); };
+    EXPECT_EQ(scripted.transcript(),
+              (std::vector<std::string>{bar(0.0f), "events", bar(0.004f), "events", bar(0.25f), "percent: 25%",
+                                        "events", bar(0.255f), "events", "label: Fitas",
+                                        "caption: Atualizando o Lumitape", "bar: 2865", "percent: 100%", "events",
+                                        "bar: 2865", "events"}));
+    const auto& state = scripted.window();
+    EXPECT_EQ(state.label, "Fitas");
+    EXPECT_EQ(state.caption, "Atualizando o Lumitape");
+    EXPECT_EQ(state.percent, "100%");
+    EXPECT_FLOAT_EQ(state.bar.width, 2865.0f);
+}
+
+// A window shown again starts from its opening texts.
+TEST(ProgressWindow, ShownAgainSendsTheTextsOnceMore) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    window.setLabel("Fitas");
+    window.updtStatus(0.5f);
+    window.close();
+    window.show();
+    scripted.clearTranscript();
+    window.setLabel("Fitas");
+    window.updtStatus(0.5f);
+    EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"label: Fitas", "bar: 1432.5", "percent: 50%", "events"}));
+}
+
 }  // namespace
