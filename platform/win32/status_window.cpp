@@ -117,7 +117,9 @@ void Win32StatusWindow::setBar(const TwipsRect& bar) {
 }
 
 void Win32StatusWindow::invalidate() {
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    if (!window_) return;
+    InvalidateRect(window_, nullptr, FALSE);
+    undrawn_ = true;
 }
 
 LRESULT CALLBACK Win32StatusWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -139,6 +141,7 @@ LRESULT Win32StatusWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HDC target = BeginPaint(window_, &paintStruct);
         if (target) paint(target);
         EndPaint(window_, &paintStruct);
+        undrawn_ = false;
         return 0;
     }
     case WM_ERASEBKGND:

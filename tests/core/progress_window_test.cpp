@@ -73,20 +73,22 @@ TEST(ProgressWindow, EveryReportLetsEventsRunAfterDrawing) {
     EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"bar: 1432.5", "percent: 50%", "events"}));
 }
 
-// The window draws texts only when they change: reports that leave the
-// percentage and the label as shown send the bar's width alone, and the
-// window ends showing what every report drawn in full would have left.
-TEST(ProgressWindow, ATextIsSentOnlyWhenItChanges) {
+// A text is sent only when it changes, and events run only when a report
+// changed the picture (a new text, or the bar a pixel wider: 15 twips on the
+// scripted screen); the window ends showing what every report drawn in full
+// would have left.
+TEST(ProgressWindow, TextsAndEventsOnlyForANewPicture) {
     ScriptedPlatform scripted;
     renovex::ProgressWindow window(scripted.platform().windows);
     window.show();
     scripted.clearTranscript();
     window.setCaption("Processando...");
     window.setLabel("Processando...");
-    window.updtStatus(0.0f);
-    window.updtStatus(0.004f);
+    window.updtStatus(0.0f);     // the one-pixel bar of the opening goes
+    window.updtStatus(0.004f);   // one pixel again
+    window.updtStatus(0.005f);   // still one pixel
     window.updtStatus(0.25f);
-    window.updtStatus(0.255f);
+    window.updtStatus(0.2505f);  // the same pixels, the same percentage
     window.setLabel("Fitas");
     window.setLabel("Fitas");
     window.setCaption("Atualizando o Lumitape");
@@ -95,10 +97,10 @@ TEST(ProgressWindow, ATextIsSentOnlyWhenItChanges) {
     window.updtStatus(1.0f);
     const auto bar = [](float status) { return "bar: " + testsupport::twipsText(renovex::barWidthFor(status)); };
     EXPECT_EQ(scripted.transcript(),
-              (std::vector<std::string>{bar(0.0f), "events", bar(0.004f), "events", bar(0.25f), "percent: 25%",
-                                        "events", bar(0.255f), "events", "label: Fitas",
+              (std::vector<std::string>{bar(0.0f), "events", bar(0.004f), "events", bar(0.005f), bar(0.25f),
+                                        "percent: 25%", "events", bar(0.2505f), "label: Fitas",
                                         "caption: Atualizando o Lumitape", "bar: 2865", "percent: 100%", "events",
-                                        "bar: 2865", "events"}));
+                                        "bar: 2865"}));
     const auto& state = scripted.window();
     EXPECT_EQ(state.label, "Fitas");
     EXPECT_EQ(state.caption, "Atualizando o Lumitape");

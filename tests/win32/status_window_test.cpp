@@ -155,6 +155,7 @@ TEST_F(StatusWindowTest, RedrawsOnlyWhatChangesThePicture) {
     window_->setFileLabel("Processando...");
     window_->setCaption("Processando...");
     EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    EXPECT_FALSE(window_->changedSinceDrawn());
 
     const struct {
         const char* what;
@@ -168,7 +169,10 @@ TEST_F(StatusWindowTest, RedrawsOnlyWhatChangesThePicture) {
         pump();
         c.change();
         EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << c.what;
+        EXPECT_TRUE(window_->changedSinceDrawn()) << c.what;
     }
+    pump();
+    EXPECT_FALSE(window_->changedSinceDrawn());
 }
 
 TEST_F(StatusWindowTest, ClosedFromOutsideTheWindowObjectStaysSafe) {

@@ -57,7 +57,10 @@ void ProgressWindow::updtStatus(float status) {
             percent_ = std::move(percent);
         }
     }
-    windows_.doEvents();
+    // Events run when the report changed the picture: most reports move the
+    // bar by less than a pixel, and each run of events costs a round trip to
+    // the window system.
+    if (!window_ || window_->changedSinceDrawn()) windows_.doEvents();
 }
 
 void ProgressWindow::close() {
