@@ -188,7 +188,8 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         } else {
             index_.file->write(memoNumber, entry);
         }
-        index_.length = std::max(index_.length, std::int64_t{memoNumber} * static_cast<std::int64_t>(kIndexRecordLength));
+        const std::int64_t indexEnd = std::int64_t{memoNumber} * static_cast<std::int64_t>(kIndexRecordLength);
+        index_.length = std::max(index_.length, indexEnd);
     });
     // A number whose text or index record was never written must not be
     // kept: no record may point at a missing memo or one a later save reuses.

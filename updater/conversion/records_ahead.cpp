@@ -18,7 +18,8 @@ RecordsAhead::RecordsAhead(std::size_t oldLength, std::size_t newLength, MemoSto
     : oldLength_(oldLength),
       newLength_(newLength),
       memos_(memos),
-      blockRecords_(static_cast<std::int32_t>(std::max<std::size_t>(1, kBlockBytes / std::max({oldLength, newLength, std::size_t{1}})))) {}
+      blockRecords_(static_cast<std::int32_t>(
+          std::max<std::size_t>(1, kBlockBytes / std::max({oldLength, newLength, std::size_t{1}})))) {}
 
 bool RecordsAhead::convert(platform::RecordFile* data, platform::RecordFile* converted, std::int32_t first,
                            std::int32_t last, std::span<std::uint8_t> oldRecord, std::span<std::uint8_t> newRecord,
@@ -39,7 +40,8 @@ bool RecordsAhead::convert(platform::RecordFile* data, platform::RecordFile* con
         for (std::size_t k = 0; k < count; ++k) {
             std::copy_n(read_.begin() + static_cast<std::ptrdiff_t>(k * oldLength_), oldLength_, oldRecord.begin());
             convertOne(first + static_cast<std::int32_t>(k));
-            std::copy(newRecord.begin(), newRecord.end(), converted_.begin() + static_cast<std::ptrdiff_t>(k * newLength_));
+            std::copy(newRecord.begin(), newRecord.end(),
+                      converted_.begin() + static_cast<std::ptrdiff_t>(k * newLength_));
         }
         // The memos first, as one record at a time puts them before its record.
         if (memos_ != nullptr) memos_->writeAhead();
