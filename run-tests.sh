@@ -3,7 +3,8 @@
 # (exit code 0 only when nothing failed):
 #   1. the native suites: debug build with address and undefined-behaviour
 #      sanitizers, run by ctest;
-#   2. the end-to-end run of the Linux programs in a pseudo-terminal;
+#   2. the end-to-end run of the Linux programs in a pseudo-terminal, and
+#      updates killed at many points and run again (strace kills them);
 #   3. the Windows suites, cross-built and run under Wine.
 # Run ./tools/install-deps.sh (or ./demo.sh) once first on a fresh machine.
 set -uo pipefail
@@ -45,6 +46,12 @@ fi
 
 # ---- 2. end-to-end run of the Linux programs ----
 if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
+# Interrupted updates must end as uninterrupted ones.
+if [ "$native_built" = 1 ] && python3 tests/e2e/kill_resume.py build/debug; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))

@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
     build-essential cmake g++ googletest libgtest-dev libgmock-dev \
-    libmspack-dev mscompress python3 tmux ca-certificates >/dev/null
+    libmspack-dev mscompress python3 strace tmux ca-certificates >/dev/null
 
 if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ] && [ -x tools/windows/install-deps.sh ]; then
     ./tools/windows/install-deps.sh
