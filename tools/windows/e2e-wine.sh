@@ -1,25 +1,30 @@
 #!/usr/bin/env bash
 # End-to-end run of the Windows programs under Wine, as an operator would run
 # them: a generated previous-version installation in "C:\Arquivos de
-# Programas\Lúmitape" of a fresh 32-bit prefix, the update package in
+# Programas\Lúmitape" of a fresh prefix, the update package in
 # "C:\Pacote Atualização", Renovex.exe answered box by box with xdotool on a
 # private X server, then the installation's files, the registry, the settings
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
 # show its warning.
 #   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
-# WINDOWS_BUILD: the "windows" preset's build (default build/windows);
-# NATIVE_BUILD: a native build for the sample generator (default build/release).
+# The Wine is the one wine-env.sh chooses for this machine (RENOVEX_WINE=32 or
+# 64 forces it): 32-bit Wine in a 32-bit prefix runs the "windows" preset's
+# programs, 64-bit Wine in a 64-bit prefix the "windows64" preset's.
+# WINDOWS_BUILD: that preset's build (default, or when empty, build/windows or
+# build/windows64); NATIVE_BUILD: a native build for the sample generator
+# (default build/release).
 # Screenshots and logs stay in WINDOWS_BUILD/e2e-wine. Prints "e2e-wine: PASS"
 # or "e2e-wine: FAIL: <reason>" last; exit code 0 on pass.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
-windows_build=$(absolute "${1:-build/windows}")
-native_build=$(absolute "${2:-build/release}")
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
+wine_choose
+windows_build=$(absolute "${1:-build/$WINE_PRESET}")
+native_build=$(absolute "${2:-build/release}")
 
 records=400
 artifacts="$windows_build/e2e-wine"
@@ -27,8 +32,15 @@ shots="$artifacts/screenshots"
 work="$artifacts/work"
 
 # ---- the programs and the sample generator ----
-[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows -S "$source_dir" -B "$windows_build" >/dev/null
+[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --target Renovex LumitapeTemp -j2 >/dev/null
+for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+    bits=$(pe_bits "$windows_build/$program") || bits="?"
+    if [ "$bits" != "$WINE_BITS" ]; then
+        echo "e2e-wine: FAIL: $windows_build/$program is a $bits-bit program; $WINE_BITS-bit Wine runs the $WINE_PRESET preset's"
+        exit 1
+    fi
+done
 [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
 cmake --build "$native_build" --target make-sample-installation -j2 >/dev/null
 
@@ -58,7 +70,7 @@ check() {  # check COMMAND... -- REASON
 shot() { import -window root "$shots/$1.png"; }
 
 # ---- Wine and the programs ----
-wine_boot
+wine_boot || fail "Wine did not start ($WINE, $WINEARCH prefix)"
 drive_c="$WINEPREFIX/drive_c"
 installation="$drive_c/Arquivos de Programas/Lúmitape"
 package="$drive_c/Pacote Atualização"
@@ -76,7 +88,7 @@ start_program() {  # NAME WINDOWS_PATH [ARGS...]
     (
         cd "$work"
         code=0
-        wine "$@" >"$work/$name.log" 2>&1 || code=$?
+        "$WINE" "$@" >"$work/$name.log" 2>&1 || code=$?
         echo "$code" >"$work/$name.status"
     ) &
     program_pids+=($!)
@@ -211,7 +223,7 @@ done
 
 # ---- registry, settings, start-up link ----
 # reg query prints in code page 437 and loses the accent: export instead.
-export_key() { wine reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
+export_key() { "$WINE" reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
 machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || fail "no key HKLM\\SOFTWARE\\Norvel\\Lumitape"
 grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail "the product key is missing: $machine"
 grep -q '^"Versão"=' <<<"$machine" || fail "no value \"Versão\": $machine"
