@@ -58,19 +58,6 @@ bool hasAnswer(const MessageBox& box, Answer answer) {
 
 }  // namespace
 
-std::string captionOf(Answer answer) {
-    switch (answer) {
-    case Answer::Ok: return "OK";
-    case Answer::Cancel: return "Cancelar";
-    case Answer::Yes: return "Sim";
-    case Answer::No: return "Não";
-    case Answer::Abort: return "Anular";
-    case Answer::Retry: return "Repetir";
-    case Answer::Ignore: return "Ignorar";
-    }
-    return {};
-}
-
 std::vector<ButtonFace> buttonFaces(Buttons buttons) {
     auto face = [](Answer answer) {
         std::string caption = captionOf(answer);

@@ -28,7 +28,7 @@ std::optional<Answer> answerForKey(const MessageBox& box, const Key& key);
 // An answer line from a pipe: empty for the default, a button's letter or
 // its whole caption (either case); anything else: none.
 std::optional<Answer> answerForLine(const MessageBox& box, std::string_view line);
-std::string captionOf(Answer answer);
+using platform::captionOf;
 
 struct BoxStyle {
     int columns = 80;

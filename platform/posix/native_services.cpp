@@ -8,6 +8,7 @@
 #include "console.hpp"
 #include "file_registry.hpp"
 #include "input_source.hpp"
+#include "interruption.hpp"
 #include "locale_clock.hpp"
 #include "platform/native.hpp"
 #include "posix_application.hpp"
@@ -31,7 +32,9 @@ public:
           settings_(registry_),
           files_(makeFileSystem()),
           application_(programTitle, *files_),
-          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_} {}
+          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_} {
+        posix::installInterruptionHandlers();
+    }
 
     ~PosixServices() override { files_->closeAll(); }
     PosixServices(const PosixServices&) = delete;

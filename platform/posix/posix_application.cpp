@@ -4,9 +4,14 @@
 
 #include <vector>
 
+#include "interruption.hpp"
 #include "platform/failure.hpp"
 
 namespace platform::posix {
+
+void PosixApplication::setInterruptionNotice(const std::string& text) {
+    posix::setInterruptionNotice(text);
+}
 
 std::string PosixApplication::programFolder() {
     std::vector<char> buffer(4096);

@@ -17,6 +17,7 @@ public:
     std::string title() override { return title_; }
     void setMousePointer(MousePointer) override {}
     void endProgram() override { files_.closeAll(); }
+    void setInterruptionNotice(const std::string& text) override;
 
 private:
     std::string title_;

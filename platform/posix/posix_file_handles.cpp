@@ -121,7 +121,17 @@ public:
         writeAt(fd, offsetOf(position, 1), data);
     }
 
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        const int fd = handle_.fd();
+        return readAt(fd, offsetOf(position, 1), buffer);
+    }
+
     std::int64_t length() override { return lengthOf(handle_.fd()); }
+
+    void flush() override {
+        if (::fsync(handle_.fd()) != 0) raiseErrno(errno);
+    }
+
     void close() override { handle_.close(); }
 
 private:

@@ -46,15 +46,19 @@ bool existsNoFollow(const std::string& hostPath) {
     return ::lstat(hostPath.c_str(), &info) == 0;
 }
 
-// A temporary file beside the target that is removed unless kept.
+// A temporary file beside the target that is removed unless kept. Its name
+// is fixed, so a copy cut short by a crash leaves nothing that the next copy
+// to the same target does not take over.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& besideTarget) {
         const SplitPath split = splitLast(besideTarget);
-        std::string pattern = split.folder + "/." + split.name + ".copy-XXXXXX";
-        fd_ = UniqueFd(::mkostemp(pattern.data(), O_CLOEXEC));
+        path_ = split.folder + "/." + split.name + ".copy-renovex";
+        for (;;) {
+            fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (fd_.valid() || errno != EINTR) break;
+        }
         if (!fd_.valid()) raise(errno == ENOENT ? ErrorNumber::PathNotFound : errorNumberFor(errno));
-        path_ = std::move(pattern);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -162,6 +166,21 @@ public:
         temporary.closeOrRaise();
         if (::rename(temporary.path().c_str(), target.c_str()) != 0) raiseErrno(errno);
         temporary.keep();
+    }
+
+    void truncate(const std::string& path, std::int64_t length) override {
+        const std::string hostPath = host(path);
+        const struct stat info = statOrRaise(hostPath);
+        if (S_ISDIR(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
+        if (info.st_size <= length) return;
+        UniqueFd fd = openOrRaise(hostPath, O_WRONLY);
+        if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) raiseErrno(errno);
+        if (::fsync(fd.get()) != 0) raiseErrno(errno);
+    }
+
+    void syncFolder(const std::string& folder) override {
+        UniqueFd fd = openOrRaise(host(folder), O_RDONLY | O_DIRECTORY);
+        if (::fsync(fd.get()) != 0) raiseErrno(errno);
     }
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "interruption.hpp"
+
 namespace platform::posix {
 
 RawMode::RawMode(int fd) : fd_(fd) {
@@ -11,11 +13,15 @@ RawMode::RawMode(int fd) : fd_(fd) {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    rememberTerminalSettings(fd_, saved_);
     active_ = tcsetattr(fd_, TCSANOW, &raw) == 0;
+    if (!active_) forgetTerminalSettings();
 }
 
 RawMode::~RawMode() {
-    if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+    if (!active_) return;
+    tcsetattr(fd_, TCSANOW, &saved_);
+    forgetTerminalSettings();
 }
 
 }  // namespace platform::posix

@@ -57,7 +57,12 @@ public:
         file_->handle();
         file_->writeAt(offsetOf(position, 1), data);
     }
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        file_->handle();
+        return file_->readAt(offsetOf(position, 1), buffer);
+    }
     std::int64_t length() override { return file_->length(); }
+    void flush() override { file_->flush(); }
     void close() override { file_->close(); }
 
 private:

@@ -85,13 +85,35 @@ public:
     }
 
     void rename(const std::string& from, const std::string& to) override {
-        // MoveFileW never replaces an existing target.
-        if (!MoveFileW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str())) failWithLastError();
+        // Never replaces an existing target; the new name is on the disk
+        // before the call returns.
+        if (!MoveFileExW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str(), MOVEFILE_WRITE_THROUGH))
+            failWithLastError();
     }
 
     void copy(const std::string& from, const std::string& to) override {
         if (!CopyFileW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str(), FALSE)) failWithLastError();
+        // The copy reaches the disk before anything relies on it.
+        UniqueHandle copied = openHandle(root_.nativePath(to), GENERIC_WRITE, kShareAll, OPEN_EXISTING);
+        if (!FlushFileBuffers(copied.get())) failWithLastError();
     }
+
+    void truncate(const std::string& path, std::int64_t length) override {
+        UniqueHandle handle = openHandle(root_.nativePath(path), GENERIC_READ | GENERIC_WRITE, kShareAll,
+                                         OPEN_EXISTING);
+        LARGE_INTEGER size{};
+        if (!GetFileSizeEx(handle.get(), &size)) failWithLastError();
+        if (size.QuadPart <= length) return;
+        LARGE_INTEGER target{};
+        target.QuadPart = length;
+        if (!SetFilePointerEx(handle.get(), target, nullptr, FILE_BEGIN) || !SetEndOfFile(handle.get()) ||
+            !FlushFileBuffers(handle.get()))
+            failWithLastError();
+    }
+
+    // Renames are written through and files flushed one by one; NTFS keeps
+    // its folders in its own journal.
+    void syncFolder(const std::string&) override {}
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
         std::vector<std::string> names;

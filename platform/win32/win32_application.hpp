@@ -15,6 +15,8 @@ public:
     void setMousePointer(MousePointer pointer) override;
     // Closes every open file and removes every window; the caller returns.
     void endProgram() override;
+    // A Windows program is ended from outside without a word.
+    void setInterruptionNotice(const std::string&) override {}
 
 private:
     std::string title_;

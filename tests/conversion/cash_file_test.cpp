@@ -115,7 +115,9 @@ TEST_F(CashFile, TheRecordCountRoundsHalfToEvenAndRecordOneIsAlwaysWritten) {
         std::size_t oldLength;
         std::size_t newRecords;
     };
-    for (Case c : {Case{0, 1}, Case{10, 1}, Case{20, 1}, Case{30, 2}, Case{50, 2}, Case{70, 4}, Case{129, 6}}) {
+    // 32,767 records, the most a 16-bit count holds, are all converted.
+    for (Case c : {Case{0, 1}, Case{10, 1}, Case{20, 1}, Case{30, 2}, Case{50, 2}, Case{70, 4}, Case{129, 6},
+                   Case{20 * 32767, 32767}}) {
         SCOPED_TRACE(c.oldLength);
         scripted.writeFile(kCash, Bytes(c.oldLength, 0));
         run();
@@ -218,7 +220,9 @@ TEST_F(CashFile, TheSumIsRoundedOnceToSinglePrecisionAndOverflowsOnlyFromFiniteA
         {"max + 2^103 overflows", kMax, kHalfUlpOfMax, {}},
         {"-max - 2^103 overflows", kMinusMax, kMinusHalfUlp, {}},
         {"2^24 + 1 rounds to even", k2Pow24, kOne, k2Pow24},
+        // An infinite amount on either side is no overflow.
         {"infinity + 1 is no overflow", kInfinity, kOne, kInfinity},
+        {"1 + infinity is no overflow", kOne, kInfinity, kInfinity},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

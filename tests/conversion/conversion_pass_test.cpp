@@ -4,6 +4,7 @@
 #include "driver/progress_window.hpp"
 #include "pass_fixture.hpp"
 #include "support/record_fixture.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -40,6 +41,7 @@ std::string errorBox(const std::string& text, Answer answer) {
 }
 
 struct CountCase {
+    const char* name;
     std::size_t oldLength;
     std::size_t fileSize;
     std::size_t expectedRecords;
@@ -72,9 +74,18 @@ TEST_P(RecordCount, RoundsHalfToEvenAndConvertsThatManyRecords) {
     EXPECT_TRUE(fixture.scripted.transcriptOf("box").empty());
 }
 
+// 32,767 records, the most a 16-bit record number reaches, are all converted:
+// the record loop must stop there rather than wrap. One more is the overflow
+// of TooManyRecordsConvertsNothingAndKeepsTheDataFile.
 INSTANTIATE_TEST_SUITE_P(Sizes, RecordCount,
-                         ::testing::Values(CountCase{375, 937, 2}, CountCase{375, 938, 3}, CountCase{254, 381, 2},
-                                           CountCase{254, 127, 0}, CountCase{375, 0, 0}, CountCase{375, 750, 2}));
+                         ::testing::Values(CountCase{"under_two_and_a_half_rounds_to_2", 375, 937, 2},
+                                           CountCase{"over_two_and_a_half_rounds_to_3", 375, 938, 3},
+                                           CountCase{"one_and_a_half_rounds_to_even_2", 254, 381, 2},
+                                           CountCase{"one_half_rounds_to_even_0", 254, 127, 0},
+                                           CountCase{"empty_file", 375, 0, 0},
+                                           CountCase{"exactly_2_records", 375, 750, 2},
+                                           CountCase{"exactly_32767_records", 4, 4 * 32767, 32767}),
+                         testsupport::ByName{});
 
 TEST(ConversionPass, MissingDataFileGivesEmptyFileAndEmptyBackup) {
     PassFixture fixture;

@@ -2,6 +2,7 @@
 
 #include "driver/progress_window.hpp"
 #include "support/scripted_platform.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -36,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(Fractions, ProgressArithmetic,
                                            StatusCase{0.45f, 2865.0f * 0.45f, "44%"},
                                            StatusCase{0.1f, 286.5f, "10%"}, StatusCase{0.2f, 573.0f, "20%"},
                                            StatusCase{static_cast<float>(25.0 / 60.0), 2865.0f * (25.0f / 60.0f),
-                                                      "41%"}));
+                                                      "41%"}),
+                         [](const ::testing::TestParamInfo<StatusCase>& testCase) {
+                             return "status_" + testsupport::numberName(testCase.param.status);
+                         });
 
 TEST(ProgressWindow, OpensWithOnePixelBarAndInitialTexts) {
     ScriptedPlatform scripted;

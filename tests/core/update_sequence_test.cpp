@@ -21,16 +21,34 @@ using testsupport::putInt16;
 using testsupport::putText;
 using testsupport::SequenceFixture;
 
-const std::string kWarning = boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
-                                      Icon::Exclamation, DefaultButton::First},
-                                     Answer::Ok);
+// The operator's texts written out here, not taken from the program: a
+// changed word, line or version number must show as a failure.
+const std::string kRunOnceText =
+    "Este programa de atualização deve ser rodado uma ÚNICA VEZ.\n"
+    "Caso ocorra alguma falha ou erro contate-nos:\n\n"
+    "Norvel Sistemas - suporte@norvel.com.br\n"
+    "Marcos Azevedo - (11) 3555-0142";
+const std::string kFinalText = "Atualização terminada.\n\nVocê agora possui a versão 1.2.1 do Lumitape.";
+
+std::string warningBox(Answer answer) {
+    return boxLine({kRunOnceText, "Atualização do Lumitape", Buttons::OkCancel, Icon::Exclamation,
+                    DefaultButton::First},
+                   answer);
+}
+const std::string kWarning = warningBox(Answer::Ok);
 const std::string kShortcutQuestion = "Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?";
 
 std::string shortcutBox(Answer answer) {
     return boxLine({kShortcutQuestion, "Lumitape", Buttons::YesNo, Icon::Question, DefaultButton::First}, answer);
 }
 std::string finalBox() {
-    return boxLine({renovex::kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First},
+    return boxLine({kFinalText, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First}, Answer::Ok);
+}
+// The end of a run that did not complete: what is missing, where the record is.
+std::string incompleteBox(const std::string& missing, const SequenceFixture& fixture) {
+    return boxLine({"A atualização NÃO foi concluída.\n\n" + missing + "\nO registro da atualização está em:\n" +
+                        fixture.path("Renovex.log") + "\n\nExecute o Renovex novamente para completar a atualização.",
+                    std::nullopt, Buttons::Ok, Icon::Exclamation, DefaultButton::First},
                    Answer::Ok);
 }
 std::string errorBox(const std::string& text, Answer answer) {
@@ -178,11 +196,9 @@ TEST(UpdateSequence, CancelAtTheWarningTouchesNothing) {
     SequenceFixture fixture;
     fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
     fixture.scripted.answer(Answer::Cancel);
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Immediate);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-              (std::vector<std::string>{boxLine({renovex::kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
-                                                 Icon::Exclamation, DefaultButton::First},
-                                                Answer::Cancel)}));
+              (std::vector<std::string>{warningBox(Answer::Cancel)}));
     EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
     EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty() ||
                 fixture.scripted.transcriptOf("file") == std::vector<std::string>{"file: close all"});
@@ -196,7 +212,7 @@ TEST(UpdateSequence, DeclinedVersionEndsQuietly) {
         fixture.scripted.setRegistryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão",
                                           platform::kRegString, bytesOf("1.2.1"));
         fixture.scripted.answer(answer);
-        EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+        EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
         EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 1u);
         EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
         EXPECT_TRUE(fixture.scripted.transcriptOf("file").empty());
@@ -208,10 +224,11 @@ TEST(UpdateSequence, AbortInsideAPassDoesNotEndTheRun) {
     fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
     fixture.scripted.failOn("read", "DadosCli", 1, false, Failure(ErrorNumber::DeviceIoError));
     for (Answer a : {Answer::Ok, Answer::Abort, Answer::No, Answer::Ok}) fixture.scripted.answer(a);
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Incomplete);
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
               (std::vector<std::string>{kWarning, errorBox("Erro de E/S do dispositivo", Answer::Abort),
-                                        shortcutBox(Answer::No), finalBox()}));
+                                        shortcutBox(Answer::No),
+                                        incompleteBox("- DadosCli.lpd continua no formato antigo\n", fixture)}));
     EXPECT_EQ(fixture.file("DadosCli.lpd"), oldClientFile());
     EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosCli.ant")));
     // The passes after it, the program and the stamp still ran.
@@ -235,7 +252,9 @@ TEST(UpdateSequence, FailedOptionsOfferRetryIgnoreAndAbort) {
         ignored.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
         for (Answer a : {Answer::Ok, Answer::Ignore, Answer::No, Answer::Ok}) ignored.scripted.answer(a);
         ignored.scripted.writeFile(ignored.path("DadosCli.lpd"), {});
-        EXPECT_EQ(renovex::runUpdateSequence(ignored.scripted.platform()), RunEnd::Completed);
+        EXPECT_EQ(renovex::runUpdateSequence(ignored.scripted.platform()), RunEnd::Incomplete);
+        EXPECT_EQ(ignored.scripted.transcriptOf("box").back(),
+                  incompleteBox("- as opções não foram gravadas\n- 1 erro foi ignorado\n", ignored));
         const auto& lines = ignored.scripted.transcript();
         auto box = std::find(lines.begin(), lines.end(), errorBox("Permissão negada", Answer::Ignore));
         ASSERT_NE(box, lines.end());
@@ -250,7 +269,7 @@ TEST(UpdateSequence, FailedOptionsOfferRetryIgnoreAndAbort) {
         aborted.scripted.failOn("save", "ImpNotaVda", 1, false, Failure(ErrorNumber::PermissionDenied));
         aborted.scripted.answer(Answer::Ok);
         aborted.scripted.answer(Answer::Abort);
-        EXPECT_EQ(renovex::runUpdateSequence(aborted.scripted.platform()), RunEnd::Immediate);
+        EXPECT_EQ(renovex::runUpdateSequence(aborted.scripted.platform()), RunEnd::Stopped);
         EXPECT_FALSE(aborted.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão"));
         EXPECT_EQ(aborted.file("Lumitape.exe"), aborted.oldProgram);
         EXPECT_FALSE(aborted.scripted.window().open);
@@ -278,7 +297,7 @@ TEST(UpdateSequence, IgnoreAtTheWarningGoesOnAndAtTheSearchEndsQuietly) {
     fixture.scripted.failOn("list", "DadosCli", 1, true, Failure(ErrorNumber::DeviceUnavailable));
     fixture.scripted.answer(Answer::Ignore);  // the warning's failure: as if OK
     fixture.scripted.answer(Answer::Abort);   // the search's own dialog: no folder
-    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Quiet);
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::NothingDone);
     EXPECT_TRUE(fixture.scripted.transcriptOf("window").empty());
     EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosPrd.lpd")));
 }

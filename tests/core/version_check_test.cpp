@@ -6,6 +6,7 @@
 #include "driver/version_check.hpp"
 #include "support/record_fixture.hpp"
 #include "support/scripted_platform.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -32,6 +33,7 @@ std::string question(const std::string& text, Answer answer) {
 enum class Asked { Nothing, Same, Later };
 
 struct InstalledCase {
+    const char* name;
     std::string installed;  // as stored, Windows-1252
     Asked asked;
 };
@@ -55,13 +57,19 @@ TEST_P(InstalledVersion, AsksOnlyForThisOrALaterVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, InstalledVersion,
-                         ::testing::Values(InstalledCase{"1.2.1", Asked::Same}, InstalledCase{"1.1.0", Asked::Nothing},
-                                           InstalledCase{"1.10", Asked::Nothing}, InstalledCase{"1.2.0", Asked::Later},
-                                           InstalledCase{"1.2", Asked::Later}, InstalledCase{"1.2.5", Asked::Later},
-                                           InstalledCase{"1.3", Asked::Later}, InstalledCase{"2.0", Asked::Later},
-                                           InstalledCase{"1.2.1 ", Asked::Later},
+                         ::testing::Values(InstalledCase{"asks_same_1_2_1", "1.2.1", Asked::Same},
+                                           InstalledCase{"asks_nothing_1_1_0", "1.1.0", Asked::Nothing},
+                                           InstalledCase{"asks_nothing_1_10", "1.10", Asked::Nothing},
+                                           InstalledCase{"asks_later_1_2_0", "1.2.0", Asked::Later},
+                                           InstalledCase{"asks_later_1_2", "1.2", Asked::Later},
+                                           InstalledCase{"asks_later_1_2_5", "1.2.5", Asked::Later},
+                                           InstalledCase{"asks_later_1_3", "1.3", Asked::Later},
+                                           InstalledCase{"asks_later_2_0", "2.0", Asked::Later},
+                                           InstalledCase{"asks_later_1_2_1_with_a_blank", "1.2.1 ", Asked::Later},
                                            // A stored final NUL is dropped before comparing.
-                                           InstalledCase{std::string("1.2.1\0", 6), Asked::Same}));
+                                           InstalledCase{"asks_same_1_2_1_with_a_final_nul", std::string("1.2.1\0", 6),
+                                                         Asked::Same}),
+                         testsupport::ByName{});
 
 TEST(VersionCheck, GoesOnWithoutQuestionWhenNothingCanBeRead) {
     ScriptedPlatform noKey;

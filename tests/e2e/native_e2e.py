@@ -276,7 +276,7 @@ def scenario(build, work):
     again.expect("+- Atenção", "Esta versão do Lúmitape já está instalada no seu computador.",
                  "[[ Sim ]]   [ Não ]   [ Cancelar ]", "Resposta: ")
     again.type("n")
-    check(again.wait() == 0, "the second run did not end quietly")
+    check(again.wait() == 3, "the second run did not end with code 3 (nothing done)")
     check("ÚNICA VEZ" not in again.text(), "the second run went on after No")
     check({name: open(at(name), "rb").read() for name in os.listdir(installation)} == snapshot,
           "the second run changed the installation")

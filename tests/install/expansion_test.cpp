@@ -8,6 +8,7 @@
 
 #include "install/expansion.hpp"
 #include "support/scripted_platform.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -33,6 +34,7 @@ MessageBox errorDialog(std::string description) {
 // --- CortaNulo ---------------------------------------------------------------
 
 struct CutCase {
+    const char* name;
     std::string text;
     std::string expected;
 };
@@ -44,9 +46,12 @@ TEST_P(CortaNulo, KeepsWhatComesBeforeTheFirstNul) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CortaNulo,
-                         testing::Values(CutCase{"C:\\LOJA", "C:\\LOJA"}, CutCase{std::string("\0abc", 4), ""},
-                                         CutCase{std::string("C:\\X\0\0\0", 7), "C:\\X"},
-                                         CutCase{std::string("ab\0cd\0", 6), "ab"}, CutCase{"", ""}));
+                         testing::Values(CutCase{"no_nul", "C:\\LOJA", "C:\\LOJA"},
+                                         CutCase{"nul_first", std::string("\0abc", 4), ""},
+                                         CutCase{"nuls_at_the_end", std::string("C:\\X\0\0\0", 7), "C:\\X"},
+                                         CutCase{"two_nuls", std::string("ab\0cd\0", 6), "ab"},
+                                         CutCase{"empty", "", ""}),
+                         testsupport::ByName{});
 
 // --- PegaCaminhoCurto ----------------------------------------------------------
 

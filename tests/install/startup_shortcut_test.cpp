@@ -9,6 +9,7 @@
 #include "install/shell_link.hpp"
 #include "install/startup_shortcut.hpp"
 #include "support/scripted_platform.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -49,6 +50,7 @@ void withoutShellLinks(ScriptedPlatform& scripted) {
 // --- the small helpers ---------------------------------------------------------
 
 struct TextCase {
+    const char* name;
     std::string text;
     std::string trimmed;
     std::string apostrophes;
@@ -63,12 +65,15 @@ TEST_P(ShellLinkTexts, TrimQuotesAndQuotesToApostrophes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ShellLinkTexts,
-    testing::Values(TextCase{"Lumitape", "Lumitape", "Lumitape"},
-                    TextCase{"  \"C:\\Loja\\Lumitape.exe\"  ", "C:\\Loja\\Lumitape.exe", "  'C:\\Loja\\Lumitape.exe'  "},
-                    TextCase{"\"meio\"termo", "\"meio\"termo", "'meio'termo"},
-                    TextCase{"\"só no início", "\"só no início", "'só no início"},
-                    TextCase{"\"\"", "", "''"}, TextCase{"\"", "\"", "'"}, TextCase{"   ", "", "   "},
-                    TextCase{"", "", ""}, TextCase{"\" com espaços \"", " com espaços ", "' com espaços '"}));
+    testing::Values(TextCase{"no_quotes", "Lumitape", "Lumitape", "Lumitape"},
+                    TextCase{"quoted_among_blanks", "  \"C:\\Loja\\Lumitape.exe\"  ", "C:\\Loja\\Lumitape.exe",
+                             "  'C:\\Loja\\Lumitape.exe'  "},
+                    TextCase{"quotes_inside", "\"meio\"termo", "\"meio\"termo", "'meio'termo"},
+                    TextCase{"opening_quote_only", "\"só no início", "\"só no início", "'só no início"},
+                    TextCase{"two_quotes", "\"\"", "", "''"}, TextCase{"one_quote", "\"", "\"", "'"},
+                    TextCase{"blanks_only", "   ", "", "   "}, TextCase{"empty", "", "", ""},
+                    TextCase{"blanks_inside_quotes_kept", "\" com espaços \"", " com espaços ", "' com espaços '"}),
+    testsupport::ByName{});
 
 struct PlatformCase {
     std::int32_t winPlatform;
@@ -93,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Platforms, WhichLinks,
                          testing::Values(PlatformCase{2, 0, true, true}, PlatformCase{-1, 0, true, true},
                                          PlatformCase{6, 0, true, true}, PlatformCase{1, 0, false, false},
                                          PlatformCase{0, 1, false, true}, PlatformCase{5, -1, false, true},
-                                         PlatformCase{1, 0x10000, false, false}, PlatformCase{0, 0x10001, false, true}));
+                                         PlatformCase{1, 0x10000, false, false}, PlatformCase{0, 0x10001, false, true}),
+                         [](const testing::TestParamInfo<PlatformCase>& testCase) {
+                             return "platform_" + testsupport::numberName(testCase.param.winPlatform) + "_shell_" +
+                                    testsupport::numberName(testCase.param.ntWithShell);
+                         });
 
 // --- the question ---------------------------------------------------------------
 

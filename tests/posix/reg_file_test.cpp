@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "reg_file_format.hpp"
@@ -15,6 +16,7 @@ using platform::posix::parseRegFile;
 using platform::posix::RegHive;
 using platform::posix::RegValue;
 using Bytes = std::vector<std::uint8_t>;
+using namespace std::string_view_literals;
 
 const std::string kMachine = "HKEY_LOCAL_MACHINE";
 const RegHive::Path kProduct{"SOFTWARE", "Norvel", "Lumitape"};
@@ -40,31 +42,35 @@ TEST(RegFileText, VersionValueReadsAsTheRegistryEditorWritesIt) {
 }
 
 TEST(RegFileText, ValueDataTakeTheFormOfTheirTypeAndBytes) {
+    // The data as byte strings, turned into values in the loop: GCC 12 at
+    // -O2 takes byte vectors built inside a braced table for uninitialised.
     struct Case {
         const char* what;
-        RegValue value;
+        std::uint32_t type;
+        std::string_view data;
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"code-page letter shown in UTF-8", {1, Bytes{'L', 0xFA, 'm'}}, "\"v\"=\"L\xC3\xBAm\""},
-        {"quote and backslash escaped", {1, bytes("a\"b\\c")}, "\"v\"=\"a\\\"b\\\\c\""},
-        {"no data at all", {1, {}}, "\"v\"=\"\""},
+        {"code-page letter shown in UTF-8", 1, "L\xFAm", "\"v\"=\"L\xC3\xBAm\""},
+        {"quote and backslash escaped", 1, "a\"b\\c", "\"v\"=\"a\\\"b\\\\c\""},
+        {"no data at all", 1, "", "\"v\"=\"\""},
         // Not printable: UTF-16 units as Windows keeps strings.
-        {"line feed", {1, bytes("a\nb")}, "\"v\"=hex(1):61,00,0a,00,62,00"},
-        {"ends with NUL", {1, Bytes{'1', 0}}, "\"v\"=hex(1):31,00,00,00"},
-        {"unassigned code-page byte", {1, Bytes{0x81}}, "\"v\"=hex(1):81,00"},
-        {"euro sign among unprintables", {1, Bytes{0x80, 0x09}}, "\"v\"=hex(1):ac,20,09,00"},
-        {"32-bit number", {4, Bytes{0x78, 0x56, 0x34, 0x12}}, "\"v\"=dword:12345678"},
-        {"number of the wrong size", {4, Bytes{1, 2}}, "\"v\"=hex(4):01,02"},
-        {"binary", {3, Bytes{0x00, 0xff}}, "\"v\"=hex:00,ff"},
-        {"other type", {0x0b, Bytes{1}}, "\"v\"=hex(b):01"},
+        {"line feed", 1, "a\nb", "\"v\"=hex(1):61,00,0a,00,62,00"},
+        {"ends with NUL", 1, "1\0"sv, "\"v\"=hex(1):31,00,00,00"},
+        {"unassigned code-page byte", 1, "\x81", "\"v\"=hex(1):81,00"},
+        {"euro sign among unprintables", 1, "\x80\x09", "\"v\"=hex(1):ac,20,09,00"},
+        {"32-bit number", 4, "\x78\x56\x34\x12", "\"v\"=dword:12345678"},
+        {"number of the wrong size", 4, "\x01\x02", "\"v\"=hex(4):01,02"},
+        {"binary", 3, "\0\xff"sv, "\"v\"=hex:00,ff"},
+        {"other type", 0x0b, "\x01", "\"v\"=hex(b):01"},
     };
     for (const Case& c : cases) {
-        const std::string text = formatRegFile(hiveWith("v", c.value));
+        const RegValue value{c.type, Bytes(c.data.begin(), c.data.end())};
+        const std::string text = formatRegFile(hiveWith("v", value));
         EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << c.what << "\n" << text;
         auto back = parseRegFile(text, kMachine);
         ASSERT_TRUE(back) << c.what;
-        EXPECT_EQ(*back, hiveWith("v", c.value)) << c.what;
+        EXPECT_EQ(*back, hiveWith("v", value)) << c.what;
     }
 }
 

@@ -21,6 +21,14 @@ void FailureScript::add(std::string operation, std::string pathContains, int occ
                           std::move(failure)});
 }
 
+void FailureScript::addCrash(std::string operation, std::string pathContains, int occurrence) {
+    if (occurrence < 1) throw std::invalid_argument("crashOn: occurrence counts from 1");
+    Rule rule{std::move(operation), std::move(pathContains), occurrence, false,
+              platform::Failure(platform::ErrorNumber::InvalidCall)};
+    rule.crash = true;
+    rules_.push_back(std::move(rule));
+}
+
 void FailureScript::check(std::string_view operation, std::initializer_list<std::string_view> subjects) {
     std::vector<std::string> key(subjects.begin(), subjects.end());
     auto found = calls_.find(operation);
@@ -39,6 +47,10 @@ void FailureScript::check(std::string_view operation, std::initializer_list<std:
         const bool fires = rule.matchingCalls == rule.occurrence ||
                            (rule.persistent && rule.matchingCalls > rule.occurrence);
         if (fires && firing == nullptr) firing = &rule;
+    }
+    if (firing != nullptr && firing->crash) {
+        throw SimulatedCrash(std::string(operation) + " " + firing->pathContains + " #" +
+                             std::to_string(firing->occurrence));
     }
     if (firing != nullptr) throw firing->failure;
 }

@@ -2,6 +2,7 @@
 // Scripted failures: which call of which operation raises which Failure.
 #include <initializer_list>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +11,20 @@
 
 namespace testsupport {
 
+// A crash of the program at a chosen call: not a Failure, so no guard
+// catches it and it leaves the run as a killed process would, with what was
+// written so far on the disk.
+class SimulatedCrash : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class FailureScript {
 public:
     void add(std::string operation, std::string pathContains, int occurrence, bool persistent,
              platform::Failure failure);
+    // The call raises SimulatedCrash instead, once.
+    void addCrash(std::string operation, std::string pathContains, int occurrence);
     // Counts the call and raises the Failure of a rule that fires on it.
     void check(std::string_view operation, std::initializer_list<std::string_view> subjects);
     std::size_t calls(std::string_view operation, std::string_view pathContains) const;
@@ -26,6 +37,7 @@ private:
         bool persistent;
         platform::Failure failure;
         int matchingCalls = 0;
+        bool crash = false;
     };
     std::vector<Rule> rules_;
     // operation -> subjects of a call -> how many such calls

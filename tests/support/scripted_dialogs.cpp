@@ -26,6 +26,7 @@ public:
 
     platform::Answer showMessage(const platform::MessageBox& box) override {
         state_.checkBefore(boxDescription(box), "showMessage", {box.text});
+        if (state_.answers.empty() && state_.responder) state_.answers.push_back(state_.responder(box));
         if (state_.answers.empty()) {
             state_.record(unansweredBoxLine(box));
             throw UnansweredDialog(box.text);

@@ -85,9 +85,17 @@ public:
         entry_.state().failures.check("write", {entry_.path()});
         inner_->write(position, data);
     }
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        entry_.state().failures.check("read", {entry_.path()});
+        return inner_->read(position, buffer);
+    }
     std::int64_t length() override {
         entry_.state().failures.check("length", {entry_.path()});
         return inner_->length();
+    }
+    void flush() override {
+        entry_.state().failures.check("flush", {entry_.path()});
+        inner_->flush();
     }
     void close() override { entry_.close(*inner_); }
 
@@ -163,6 +171,18 @@ public:
             state_.failures.check("copy", {from, to});
             state_.hostFiles->copy(from, to);
         });
+    }
+
+    void truncate(const std::string& path, std::int64_t length) override {
+        state_.transcribed("file: truncate " + path + " to " + std::to_string(length), [&] {
+            state_.failures.check("truncate", {path});
+            state_.hostFiles->truncate(path, length);
+        });
+    }
+
+    void syncFolder(const std::string& folder) override {
+        state_.failures.check("syncFolder", {folder});
+        state_.hostFiles->syncFolder(folder);
     }
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {

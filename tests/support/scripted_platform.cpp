@@ -131,6 +131,12 @@ std::vector<std::string> ScriptedPlatform::openFiles() const {
 }
 
 void ScriptedPlatform::answer(platform::Answer answer) { state_->answers.push_back(answer); }
+void ScriptedPlatform::answerWith(std::function<platform::Answer(const platform::MessageBox&)> responder) {
+    state_->responder = std::move(responder);
+}
+void ScriptedPlatform::crashOn(std::string operation, std::string pathContains, int occurrence) {
+    state_->failures.addCrash(std::move(operation), std::move(pathContains), occurrence);
+}
 
 void ScriptedPlatform::chooseFolder(std::optional<std::string> chosen) {
     state_->folderResults.emplace_back(std::move(chosen));
@@ -227,6 +233,10 @@ void ScriptedPlatform::setShortDateForm(std::string form) { state_->dateForm = D
 
 void ScriptedPlatform::setProgramFolder(std::string folder) { state_->programFolder = std::move(folder); }
 void ScriptedPlatform::setTitle(std::string title) { state_->title = std::move(title); }
+std::string ScriptedPlatform::interruptionNotice() const {
+    return state_->interruptionNotice;
+}
+
 bool ScriptedPlatform::programEnded() const { return state_->ended; }
 platform::MousePointer ScriptedPlatform::mousePointer() const { return state_->pointer; }
 

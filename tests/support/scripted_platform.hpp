@@ -200,6 +200,9 @@ public:
     void chooseFolder(std::optional<std::string> chosen);
     void chooseFolderFails(platform::Failure failure);
     bool allAnswersUsed() const;  // no box answer and no chooser result left
+    // Answers every box once the scripted answers are used up, as an
+    // operator who reads each box would.
+    void answerWith(std::function<platform::Answer(const platform::MessageBox&)> responder);
 
     // --- transcript ---
     const std::vector<std::string>& transcript() const;
@@ -209,6 +212,8 @@ public:
     // --- failure injection (see the header comment) ---
     void failOn(std::string operation, std::string pathContains, int occurrence, bool persistent,
                 platform::Failure failure);
+    // The program "crashes" at that call (SimulatedCrash), once.
+    void crashOn(std::string operation, std::string pathContains, int occurrence);
     // How many calls of the operation had a subject containing pathContains.
     std::size_t calls(std::string_view operation, std::string_view pathContains = {}) const;
 
@@ -251,6 +256,8 @@ public:
     void setProgramFolder(std::string folder);
     void setTitle(std::string title);
     bool programEnded() const;
+    // The line the program last asked to show if it were stopped from outside.
+    std::string interruptionNotice() const;
     platform::MousePointer mousePointer() const;
 
     struct State;  // shared with the service objects

@@ -30,6 +30,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     FailureScript failures;
 
     std::deque<platform::Answer> answers;
+    std::function<platform::Answer(const platform::MessageBox&)> responder;
     std::deque<FolderResult> folderResults;
 
     WindowState window;
@@ -53,6 +54,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::string title = "Renovex";
     platform::MousePointer pointer = platform::MousePointer::Default;
     bool ended = false;
+    std::string interruptionNotice;
 
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;

@@ -126,6 +126,8 @@ public:
         });
     }
 
+    void setInterruptionNotice(const std::string& text) override { state_.interruptionNotice = text; }
+
 private:
     State& state_;
 };

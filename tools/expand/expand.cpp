@@ -3,6 +3,7 @@
 // DEST. Exit code 0 on success; otherwise a message on stderr and 1 (2 for
 // a wrong command line). The paths may be Windows-shaped, as the updater
 // forms them. DEST appears complete or not at all.
+#include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,14 @@ const char* describe(int error) {
     }
 }
 
+bool syncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 int fail(const std::string& what) {
     std::cerr << "expand: " << what << "\n";
     return 1;
@@ -106,13 +115,9 @@ int main(int argc, char** argv) {
     OpenHeader header(*decompressor, decompressor->open(decompressor.get(), source.c_str()));
     if (header.get() == nullptr) return fail(source + ": " + describe(decompressor->last_error(decompressor.get())));
 
-    std::vector<char> pattern(target.begin(), target.end());
-    for (char c : std::string(".expand-XXXXXX")) pattern.push_back(c);
-    pattern.push_back('\0');
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return fail(target + ": " + std::strerror(errno));
-    ::close(fd);
-    Temporary temporary(pattern.data());
+    // A fixed name: an expansion cut short by a crash leaves nothing that
+    // the next expansion to the same target does not take over.
+    Temporary temporary(target + ".expand-renovex");
 
     if (int error = decompressor->extract(decompressor.get(), header.get(), temporary.path().c_str());
         error != MSPACK_ERR_OK) {
@@ -129,7 +134,13 @@ int main(int argc, char** argv) {
     if (::chmod(temporary.path().c_str(), creationMode(looksLikeProgram(temporary.path()))) != 0) {
         return fail(target + ": " + std::strerror(errno));
     }
+    // The expanded bytes reach the disk before the name points at them, and
+    // the name before the updater goes on.
+    if (!syncPath(temporary.path(), O_RDONLY)) return fail(target + ": " + std::strerror(errno));
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) return fail(target + ": " + std::strerror(errno));
     temporary.keep();
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) return fail(folder + ": " + std::strerror(errno));
     return 0;
 }

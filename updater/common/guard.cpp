@@ -41,16 +41,33 @@ ErrorPolicy okBox(std::optional<std::string> title, Icon icon, StepResult afterO
             afterOk};
 }
 
+namespace {
+FailureListener* currentListener = nullptr;
+}
+
+FailureListenerScope::FailureListenerScope(FailureListener& listener) : previous_(currentListener) {
+    currentListener = &listener;
+}
+
+FailureListenerScope::~FailureListenerScope() {
+    currentListener = previous_;
+}
+
 Guard::Guard(platform::Dialogs& dialogs, ErrorPolicy policy) : dialogs_(dialogs), policy_(std::move(policy)) {}
 
 StepResult Guard::decide(const Failure& failure) {
     if (policy_.beforeDialog) policy_.beforeDialog();
-    switch (dialogs_.showMessage(policy_.box(failure))) {
-    case Answer::Retry: return retryMarker;
-    case Answer::Ignore: return StepResult::Ignored;
-    case Answer::Ok: return policy_.afterOk;
-    default: return StepResult::Aborted;
+    const MessageBox box = policy_.box(failure);
+    const Answer answer = dialogs_.showMessage(box);
+    StepResult outcome = StepResult::Aborted;
+    switch (answer) {
+    case Answer::Retry: outcome = retryMarker; break;
+    case Answer::Ignore: outcome = StepResult::Ignored; break;
+    case Answer::Ok: outcome = policy_.afterOk; break;
+    default: break;
     }
+    if (currentListener != nullptr) currentListener->answered(box, answer, outcome);
+    return outcome;
 }
 
 }  // namespace renovex

@@ -33,6 +33,26 @@ ErrorPolicy errorDialogWithPrefix(std::string prefix);
 // procedure goes on.
 ErrorPolicy okBox(std::optional<std::string> title, platform::Icon icon, StepResult afterOk);
 
+// Told of every failure put to the operator and the answer given; the run
+// record keeps them, and the end counts those that were not retried.
+class FailureListener {
+public:
+    virtual ~FailureListener() = default;
+    virtual void answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) = 0;
+};
+
+// Makes a listener hear every guard while the scope lasts (one thread).
+class FailureListenerScope {
+public:
+    explicit FailureListenerScope(FailureListener& listener);
+    ~FailureListenerScope();
+    FailureListenerScope(const FailureListenerScope&) = delete;
+    FailureListenerScope& operator=(const FailureListenerScope&) = delete;
+
+private:
+    FailureListener* previous_;
+};
+
 class Guard {
 public:
     Guard(platform::Dialogs& dialogs, ErrorPolicy policy);

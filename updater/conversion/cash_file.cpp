@@ -70,7 +70,7 @@ void ClsAtualiza::addCashAmounts() {
     record::writeInt32(newCash_, NewCash::kValue2.offset, static_cast<std::int32_t>(sum));
 }
 
-void ClsAtualiza::atualizaCaixa() {
+void ClsAtualiza::atualizaCaixa(RunRecord* record) {
     platform::FileSystem& files = platform_.files;
     Guard guard(platform_.dialogs, errorDialog());
     const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
@@ -78,6 +78,14 @@ void ClsAtualiza::atualizaCaixa() {
     const std::string dataPath = folder_ + "\\Caixa.lpd";
     const std::string tempPath = folder_ + "\\Caixa.x";
     const std::string backupPath = folder_ + "\\Caixa.ant";
+    const ConvertedFileNames names{folder_, "Caixa.lpd", dataPath, tempPath, backupPath};
+    if (record != nullptr) {
+        if (record->done(names.recordName)) return;
+        if (record->recorded().converted.count(names.recordName) != 0) {
+            return finishReplacement(guard, files, *record, names);
+        }
+        if (!beginConversion(guard, files, *record, names, nullptr)) return;
+    }
     std::unique_ptr<platform::RecordFile> data;
     std::unique_ptr<platform::RecordFile> temp;
     // Abort: the handles close as they go out of scope; nothing is renamed.
@@ -123,7 +131,9 @@ void ClsAtualiza::atualizaCaixa() {
     }
 
     if (!step([&] { flushAndClose(temp, data); })) return;
-    replaceWithConverted(guard, files, dataPath, tempPath, backupPath);
+    if (record != nullptr && !recordConverted(guard, *record, names, nullptr)) return;
+    if (!replaceWithConverted(guard, files, dataPath, tempPath, backupPath)) return;
+    if (record != nullptr) afterReplacement(guard, files, *record, names);
 }
 
 }  // namespace renovex

@@ -97,6 +97,8 @@ void ClsAtualiza::salvaDataLivrosCx() {
         }
         if (!step([&] {
                 if (file) {
+                    // The stamp is on the disk before the run records it.
+                    file->flush();
                     file->close();
                     file.reset();
                 }

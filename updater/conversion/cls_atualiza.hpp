@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/progress_report.hpp"
+#include "common/run_record.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -18,7 +19,9 @@ public:
     ClsAtualiza(platform::Platform& platform, ProgressReport& progress, std::string installationFolder);
 
     // Converts the cash file through Caixa.x, keeping the old file as Caixa.ant.
-    void atualizaCaixa();
+    // With a run record, as each conversion pass: left alone when finished,
+    // finished or started over when an earlier run left it halfway.
+    void atualizaCaixa(RunRecord* record = nullptr);
     // Writes today's date number into PosLivCx.lpd, PosLivFt.lpd and PosFtDev.lpd.
     void salvaDataLivrosCx();
 

@@ -22,10 +22,10 @@ const std::vector<PassDefinition>& conversionPasses() {
 ConversionDriver::ConversionDriver(platform::Platform& platform, ProgressReport& progress)
     : platform_(platform), progress_(progress), buffers_(conversionPasses().size()) {}
 
-void ConversionDriver::atualizaArquivos(const std::string& installationFolder) {
+void ConversionDriver::atualizaArquivos(const std::string& installationFolder, RunRecord* record) {
     TextCleaner cleaner(platform_.dialogs);
     MemoStore memos(platform_.files, platform_.dialogs, installationFolder);
-    PassServices services{platform_, progress_, cleaner, memos};
+    PassServices services{platform_, progress_, cleaner, memos, record};
     Guard guard(platform_.dialogs, untitledErrorDialog());
     const auto& passes = conversionPasses();
     for (std::size_t i = 0; i < passes.size(); ++i) {

@@ -18,7 +18,9 @@ const std::vector<PassDefinition>& conversionPasses();
 class ConversionDriver {
 public:
     ConversionDriver(platform::Platform& platform, ProgressReport& progress);
-    void atualizaArquivos(const std::string& installationFolder);
+    // With a run record, conversions an earlier run finished are left alone
+    // and one it left halfway is finished or started over.
+    void atualizaArquivos(const std::string& installationFolder, RunRecord* record = nullptr);
 
 private:
     platform::Platform& platform_;

@@ -44,6 +44,16 @@ public:
     }
 
     void run() {
+        RunRecord* record = services_.record;
+        if (record != nullptr) {
+            names_ = namesOf(folder_, definition_);
+            // Finished by an earlier run: converting it again would convert the converted file.
+            if (record->done(names_.recordName)) return;
+            if (record->recorded().converted.count(names_.recordName) != 0) {
+                return finishReplacement(guard_, files_, *record, names_);
+            }
+            if (!beginConversion(guard_, files_, *record, names_, &services_.memos)) return;
+        }
         if (!openFiles()) return closeFiles();
         if (definition_.shape == PassShape::ManyRecords) {
             runManyRecords();
@@ -91,14 +101,33 @@ private:
         }
         if (!step([&] { services_.progress.updtStatus(1); })) return closeFiles();
         if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
-        replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_);
+        if (!converted()) return;
+        if (replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_)) replaced();
     }
 
     void runSingleRecord() {
         if (!convertRecord(1)) return closeFiles();
         if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
+        if (!converted()) return;
         if (!replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_)) return;
+        replaced();
         step([&] { services_.progress.updtStatus(1); });
+    }
+
+    // The converted file is on the disk: with the memo store, recorded.
+    bool converted() {
+        if (services_.record == nullptr) return true;
+        return recordConverted(guard_, *services_.record, names_, &services_.memos);
+    }
+
+    void replaced() {
+        if (services_.record != nullptr) afterReplacement(guard_, files_, *services_.record, names_);
+    }
+
+    static ConvertedFileNames namesOf(const std::string& folder, const PassDefinition& definition) {
+        const std::string base = folder + "\\" + definition.baseName;
+        return {folder, definition.baseName + "." + definition.extension, base + "." + definition.extension,
+                base + ".x", base + ".ant"};
     }
 
     bool convertRecord(std::int32_t number) {
@@ -131,6 +160,7 @@ private:
     std::string dataPath_;
     std::string tempPath_;
     std::string backupPath_;
+    ConvertedFileNames names_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/progress_report.hpp"
+#include "common/run_record.hpp"
 #include "conversion/record_converter.hpp"
 #include "platform/platform.hpp"
 
@@ -42,6 +43,8 @@ struct PassServices {
     ProgressReport& progress;
     TextCleaner& cleaner;
     MemoStore& memos;
+    // The run record; without one (a pass on its own) nothing is recorded.
+    RunRecord* record = nullptr;
 };
 
 // Handles every failure of its own steps with the error dialog; a failure

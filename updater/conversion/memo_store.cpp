@@ -34,6 +34,36 @@ std::string trimSpaces(const std::string& text) {
 
 }  // namespace
 
+namespace {
+std::int64_t lengthOrZero(platform::FileSystem& files, const std::string& path) {
+    try {
+        return files.fileLength(path);
+    } catch (const platform::Failure& failure) {
+        if (failure.number() == platform::ErrorNumber::FileNotFound) return 0;
+        throw;
+    }
+}
+}  // namespace
+
+MemoStore::Lengths MemoStore::lengths() {
+    return {lengthOrZero(files_, folder_ + kMemoTextFile), lengthOrZero(files_, folder_ + kMemoIndexFile)};
+}
+
+void MemoStore::truncateTo(const Lengths& lengths) {
+    const Lengths now = this->lengths();
+    if (now.texts > lengths.texts) files_.truncate(folder_ + kMemoTextFile, lengths.texts);
+    if (now.index > lengths.index) files_.truncate(folder_ + kMemoIndexFile, lengths.index);
+}
+
+void MemoStore::flushToDisk() {
+    auto texts = files_.openByteFile(folder_ + kMemoTextFile);
+    texts->flush();
+    texts->close();
+    auto index = files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength);
+    index->flush();
+    index->close();
+}
+
 MemoStore::MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, std::string installationFolder)
     : files_(files), dialogs_(dialogs), folder_(std::move(installationFolder)) {}
 

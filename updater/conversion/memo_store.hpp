@@ -20,6 +20,19 @@ public:
     // (no title of its own) and absorbed; memoNumber is then left at 0.
     void salvaMemo(std::int32_t& memoNumber, std::string& text);
 
+    struct Lengths {
+        std::int64_t texts = 0;
+        std::int64_t index = 0;
+    };
+    // The two files' lengths; a missing file counts as empty.
+    Lengths lengths();
+    // Cuts both files back to lengths taken earlier: the memos a cut-short
+    // conversion saved go, and the numbers it handed out are handed out again.
+    void truncateTo(const Lengths& lengths);
+    // Puts both files on the disk, before any converted record that points
+    // into them takes its file's place.
+    void flushToDisk();
+
 private:
     platform::FileSystem& files_;
     platform::Dialogs& dialogs_;

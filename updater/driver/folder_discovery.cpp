@@ -2,6 +2,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/run_record.hpp"
 
 namespace renovex {
 
@@ -20,7 +21,12 @@ enum class TestOutcome { Found, NotFound, Ended };
 // Ignore after a failed test takes the candidate as found.
 TestOutcome testClientFile(platform::Platform& platform, Guard& guard, const std::string& candidate) {
     bool found = false;
-    switch (guard.run([&] { found = fileExists(platform.files, candidate + kClientFileName); })) {
+    // A run cut short between the client file's renames leaves no client
+    // file, but its record says the folder is the installation.
+    switch (guard.run([&] {
+        found = fileExists(platform.files, candidate + kClientFileName) ||
+                fileExists(platform.files, candidate + kRunRecordName);
+    })) {
     case StepResult::Done: return found ? TestOutcome::Found : TestOutcome::NotFound;
     case StepResult::Ignored: return TestOutcome::Found;
     case StepResult::Aborted: break;

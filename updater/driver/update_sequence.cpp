@@ -1,14 +1,19 @@
 #include "driver/update_sequence.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/run_record.hpp"
 #include "conversion/cls_atualiza.hpp"
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"
 #include "driver/folder_discovery.hpp"
 #include "driver/progress_window.hpp"
+#include "driver/registry_values.hpp"
+#include "driver/run_outcome.hpp"
 #include "driver/version_check.hpp"
 #include "install/program_replacement.hpp"
 #include "install/startup_shortcut.hpp"
@@ -22,18 +27,41 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
+int exitCodeOf(RunEnd end) {
+    switch (end) {
+    case RunEnd::Completed:
+    case RunEnd::AlreadyUpdated: return 0;
+    case RunEnd::Incomplete: return 1;
+    case RunEnd::Stopped: return 2;
+    case RunEnd::NothingDone: return 3;
+    }
+    return 1;
+}
+
 namespace {
 
-enum class Flow { Next, QuietEnd, ImmediateEnd };
+enum class Flow { Next, QuietEnd, ImmediateEnd, AlreadyUpdated };
 
 constexpr int kLastStep = 28;
+// The settings record's length in the new layout: a folder whose settings
+// have it was converted already.
+constexpr std::int64_t kNewSettingsLength = 1214;
+
+constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum arquivo foi alterado.";
+constexpr const char* kInterruptedDuringUpdate =
+    "Atualização interrompida. Execute o Renovex novamente para continuar de onde ela parou.";
+
+std::string twoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
 
 class UpdateSequence {
 public:
     explicit UpdateSequence(platform::Platform& platform)
-        : platform_(platform), window_(platform.windows), conversions_(platform, window_) {}
+        : platform_(platform), window_(platform.windows), conversions_(platform, window_), listening_(tally_) {}
 
     RunEnd run() {
+        platform_.application.setInterruptionNotice(kInterruptedBeforeChanges);
         ErrorPolicy policy = errorDialog();
         policy.beforeDialog = [this] { platform_.files.closeAll(); };
         Guard guard(platform_.dialogs, policy);
@@ -42,9 +70,10 @@ public:
             StepResult result = guard.run([&] { flow = runStep(step); });
             if (result == StepResult::Aborted) return endProgram();
             // Ignore at the version check, or at the search leaving no folder, ends quietly.
-            if (result == StepResult::Ignored && (step == 1 || step == 3)) return RunEnd::Quiet;
-            if (flow == Flow::QuietEnd) return RunEnd::Quiet;
-            if (flow == Flow::ImmediateEnd) return step == kLastStep ? finish() : endProgram();
+            if (result == StepResult::Ignored && (step == 1 || step == 3)) return RunEnd::NothingDone;
+            if (flow == Flow::QuietEnd) return RunEnd::NothingDone;
+            if (flow == Flow::AlreadyUpdated) return RunEnd::AlreadyUpdated;
+            if (flow == Flow::ImmediateEnd) return step == kLastStep ? finish() : cancelled();
         }
         return finish();
     }
@@ -56,38 +85,149 @@ private:
         case 2: return showRunOnceWarning() == Answer::Cancel ? Flow::ImmediateEnd : Flow::Next;
         case 3:
             folder_ = procuraPasta(platform_);
-            return folder_.empty() ? Flow::QuietEnd : Flow::Next;
+            if (folder_.empty()) return Flow::QuietEnd;
+            return beginRecord();
         case 4: window_.show(); break;
         case 5: window_.setCaption("Atualizando o Lumitape"); break;
         case 6: window_.updtStatus(0); break;
-        case 7: criaArquivos(platform_, window_, folder_); break;
-        case 8: conversions_.atualizaArquivos(folder_); break;
+        case 7:
+            part("novos-arquivos", [&] {
+                criaArquivos(platform_, window_, folder_);
+                platform_.files.syncFolder(folder_);
+                return true;
+            });
+            break;
+        case 8: conversions_.atualizaArquivos(folder_, record()); break;
         case 9: cashFile_ = std::make_unique<ClsAtualiza>(platform_, window_, folder_); break;
-        case 10: cash().atualizaCaixa(); break;
+        case 10: cash().atualizaCaixa(record()); break;
         case 11: window_.setLabel("Salvando Data no Livro Caixa..."); break;
         case 12: window_.updtStatus(0); break;
-        case 13: cash().salvaDataLivrosCx(); break;
+        case 13:
+            part("data-caixa", [&] {
+                cash().salvaDataLivrosCx();
+                return true;
+            });
+            break;
         case 14: window_.updtStatus(1); break;
         case 15: platform_.windows.doEvents(); break;
-        case 16: gravaOpcoes(platform_.settings); break;
+        case 16:
+            part("opcoes", [&] {
+                gravaOpcoes(platform_.settings);
+                return true;
+            });
+            break;
         case 17: window_.setLabel("Atualizando o Programa..."); break;
         case 18: window_.updtStatus(0); break;
-        case 19: atualizaPrograma(platform_, window_, folder_); break;
+        case 19: part("programa", [&] { return atualizaPrograma(platform_, window_, folder_, record()); }); break;
         case 20: platform_.windows.doEvents(); break;
-        case 21: gravaVersao(platform_); break;
+        case 21:
+            part("versao", [&] {
+                gravaVersao(platform_);
+                return true;
+            });
+            break;
         case 22: window_.setLabel("Criando Atalhos..."); break;
         case 23: window_.updtStatus(0.25f); break;
-        case 24: criaAtalhoInicio(platform_, folder_); break;
-        case 25: window_.updtStatus(1); break;
-        case 26:
-            platform_.dialogs.showMessage(
-                MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First});
+        case 24:
+            part("atalho", [&] {
+                criaAtalhoInicio(platform_, folder_);
+                return true;
+            });
             break;
+        case 25: window_.updtStatus(1); break;
+        case 26: showEnd(); break;
         case 27: window_.close(); break;
         case kLastStep: return Flow::ImmediateEnd;
         default: break;
         }
         return Flow::Next;
+    }
+
+    RunRecord* record() { return record_ ? &*record_ : nullptr; }
+
+    // Runs a part unless an earlier run finished it; it counts as done when
+    // it says so and no failure in it was left unresolved. A failure that
+    // escapes it is the sequence's, and leaves it undone.
+    template <class Body>
+    void part(const char* name, Body&& body) {
+        if (record_->done(name)) return;
+        record_->write(std::string("etapa ") + name);
+        const int before = tally_.unresolved();
+        const bool finished = body();
+        if (finished && tally_.unresolved() == before) record_->partDone(name);
+    }
+
+    // The installation folder is known and nothing has changed yet: an
+    // earlier run's record decides whether this run goes on, and how.
+    Flow beginRecord() {
+        record_.emplace(platform_, folder_);
+        const RecordedUpdate& recorded = record_->read();
+        if (recorded.completed) {
+            showMessage(kAlreadyUpdated, Buttons::Ok, Icon::Information);
+            return Flow::AlreadyUpdated;
+        }
+        if (!recorded.present && settingsAlreadyConverted()) {
+            showMessage(kConvertedWithoutRecord, Buttons::Ok, Icon::Exclamation);
+            return Flow::QuietEnd;
+        }
+        if (recorded.present) {
+            const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
+            if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
+        }
+        const platform::CalendarDate today = platform_.clock.today();
+        std::string line = "inicio renovex=1.2.1 data=" + twoDigits(today.day) + "/" + twoDigits(today.month) + "/" +
+                           std::to_string(today.year) + " pasta=" + recordValue(folder_);
+        if (const std::optional<std::string> version = installedVersion()) {
+            line += " versao-anterior=" + recordValue(*version);
+        }
+        record_->write(line);
+        tally_.recordTo(record());
+        ignoredAtStart_ = tally_.ignored();
+        platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
+        return Flow::Next;
+    }
+
+    std::optional<std::string> installedVersion() {
+        try {
+            std::string version;
+            if (leValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey, kVersionValue, version)) {
+                return version;
+            }
+        } catch (const platform::Failure&) {
+            // An unreadable version is recorded as none.
+        }
+        return std::nullopt;
+    }
+
+    bool settingsAlreadyConverted() {
+        const std::string settings = folder_ + "\\Lumitape.ini";
+        return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == kNewSettingsLength;
+    }
+
+    Answer showMessage(const char* text, Buttons buttons, Icon icon) {
+        return platform_.dialogs.showMessage(
+            MessageBox{text, "Atualização do Lumitape", buttons, icon, DefaultButton::First});
+    }
+
+    // Success only when every part is done and nothing was left unresolved.
+    void showEnd() {
+        const std::vector<std::string> missing = missingParts(record_->recorded());
+        const int ignored = tally_.ignored() - ignoredAtStart_;
+        if (missing.empty() && ignored == 0) {
+            record_->write("fim completo");
+            complete_ = true;
+            platform_.dialogs.showMessage(
+                MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First});
+            return;
+        }
+        std::string line = missing.empty() ? "fim com-erros" : "fim incompleto faltam=";
+        for (const std::string& part : updateParts()) {
+            if (!missing.empty() && !record_->done(part)) line += part + ",";
+        }
+        if (line.back() == ',') line.pop_back();
+        record_->write(line + " erros-ignorados=" + std::to_string(ignored));
+        platform_.dialogs.showMessage(MessageBox{incompleteMessage(missing, ignored, record_->path()), std::nullopt,
+                                                 Buttons::Ok, Icon::Exclamation, DefaultButton::First});
     }
 
     Answer showRunOnceWarning() {
@@ -102,14 +242,22 @@ private:
     }
 
     RunEnd endProgram() {
+        if (record_ && record_->recorded().present) record_->write("fim anulado");
         window_.discard();
         platform_.application.endProgram();
-        return RunEnd::Immediate;
+        return RunEnd::Stopped;
+    }
+
+    // Cancel at the run-once warning: nothing was changed.
+    RunEnd cancelled() {
+        window_.discard();
+        platform_.application.endProgram();
+        return RunEnd::NothingDone;
     }
 
     RunEnd finish() {
         platform_.application.endProgram();
-        return RunEnd::Completed;
+        return complete_ ? RunEnd::Completed : RunEnd::Incomplete;
     }
 
     platform::Platform& platform_;
@@ -117,6 +265,11 @@ private:
     ConversionDriver conversions_;
     std::unique_ptr<ClsAtualiza> cashFile_;
     std::string folder_;
+    std::optional<RunRecord> record_;
+    FailureTally tally_;
+    FailureListenerScope listening_;
+    int ignoredAtStart_ = 0;
+    bool complete_ = false;
 };
 
 }  // namespace

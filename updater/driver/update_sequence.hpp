@@ -4,10 +4,15 @@
 namespace renovex {
 
 enum class RunEnd {
-    Quiet,      // nothing changed: version declined or no folder found
-    Immediate,  // Cancel at the warning, Abort in the sequence's dialog
-    Completed,  // the final message was shown
+    Completed,       // every part done: the final message was shown
+    AlreadyUpdated,  // the record shows a completed update: nothing changed
+    Incomplete,      // the update ended with parts missing or errors ignored
+    Stopped,         // Abort in the sequence's own error dialog
+    NothingDone,     // the operator chose not to go on, or no folder: nothing changed
 };
+
+// The program's exit code for each end (the README lists them).
+int exitCodeOf(RunEnd end);
 
 constexpr const char* kRunOnceWarning =
     "Este programa de atualização deve ser rodado uma ÚNICA VEZ.\n"

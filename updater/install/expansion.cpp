@@ -70,7 +70,7 @@ std::string pegaCaminhoCurto(platform::Processes& processes, const std::string& 
     return cortaNulo(buffer);
 }
 
-void expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
+bool expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
                     const std::string& targetName) {
     ErrorPolicy policy = errorDialog();
     policy.beforeDialog = [&application = platform.application] {
@@ -84,19 +84,19 @@ void expandeArquivo(platform::Platform& platform, const std::string& installatio
     Guard guard(platform.dialogs, std::move(policy));
 
     std::string programPath;
-    if (!guard.proceed([&] { programPath = "\"" + platform.application.programFolder() + "\\expand.exe\""; })) return;
+    if (!guard.proceed([&] { programPath = "\"" + platform.application.programFolder() + "\\expand.exe\""; })) return false;
 
     bool present = false;
     StepResult tested = guard.run([&] { present = fileExists(platform.files, compressedPath); });
-    if (tested == StepResult::Aborted) return;
+    if (tested == StepResult::Aborted) return false;
     // Ignore after a failed test goes on as if the file were there.
     if (tested == StepResult::Done && !present) {
         guard.run([&] { platform.dialogs.showMessage(expansionMessage("Arquivo não encontrado:\n\n" + compressedPath)); });
-        return;
+        return false;
     }
 
     // On Ignore the long path stays in use.
-    if (!guard.proceed([&] { compressedPath = pegaCaminhoCurto(platform.processes, compressedPath); })) return;
+    if (!guard.proceed([&] { compressedPath = pegaCaminhoCurto(platform.processes, compressedPath); })) return false;
 
     // On Ignore the command line stays empty and is still handed over.
     std::string commandLine;
@@ -104,18 +104,20 @@ void expandeArquivo(platform::Platform& platform, const std::string& installatio
             std::string target = pegaCaminhoCurto(platform.processes, installationFolder) + "\\" + targetName;
             commandLine = programPath + " " + asArgument(compressedPath) + " " + asArgument(target);
         }))
-        return;
+        return false;
 
     // On Ignore the result stays 0, which reports the expansion as failed.
     std::int32_t result = 0;
-    if (!guard.proceed([&] { result = platform.processes.syncShell(commandLine, 0); })) return;
+    if (!guard.proceed([&] { result = platform.processes.syncShell(commandLine, 0); })) return false;
 
     if (result >= 0) {
         guard.run([&] {
             platform.dialogs.showMessage(
                 expansionMessage("Um Erro ocorreu ao tentar expandir o arquivo: " + compressedPath + "."));
         });
+        return false;
     }
+    return true;
 }
 
 }  // namespace renovex

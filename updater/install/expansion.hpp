@@ -16,8 +16,9 @@ std::string pegaCaminhoCurto(platform::Processes& processes, const std::string& 
 
 // Expands compressedPath into installationFolder + "\" + targetName with
 // "\expand.exe" of the updater folder, and waits for it. Reports every
-// failure itself and always returns.
-void expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
+// failure itself and always returns: true when the expansion program ran
+// and reported success.
+bool expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
                     const std::string& targetName);
 
 }  // namespace renovex

@@ -14,6 +14,9 @@ public:
     virtual void setMousePointer(MousePointer pointer) = 0;
     // Ends the program: closes every open file; the caller then returns.
     virtual void endProgram() = 0;
+    // The line shown when the program is stopped from outside (on Linux:
+    // interrupted, terminated or hung up) from now on.
+    virtual void setInterruptionNotice(const std::string& text) = 0;
 };
 
 }  // namespace platform

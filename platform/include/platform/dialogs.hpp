@@ -12,6 +12,9 @@ enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 // Which button (counting from the first) is the default.
 enum class DefaultButton { First, Second, Third };
 
+// The caption of the button that gives the answer, as a Portuguese Windows shows it.
+std::string captionOf(Answer answer);
+
 struct MessageBox {
     std::string text;
     // No title of its own: the box shows the program's title.

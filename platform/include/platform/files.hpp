@@ -40,7 +40,11 @@ class ByteFile {
 public:
     virtual ~ByteFile() = default;
     virtual void write(std::int64_t position, std::span<const std::uint8_t> data) = 0;
+    // Reads from position into buffer; the count read, short at the end of the file.
+    virtual std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) = 0;
     virtual std::int64_t length() = 0;
+    // Pushes everything written so far to the disk.
+    virtual void flush() = 0;
     virtual void close() = 0;
 };
 
@@ -74,6 +78,10 @@ public:
     virtual std::vector<std::string> list(const std::string& pattern, bool includeFolders) = 0;
     // 53 when the path does not exist.
     virtual std::uint32_t attributes(const std::string& path) = 0;
+    // Cuts a file back to length bytes (a longer length changes nothing); 53 when missing.
+    virtual void truncate(const std::string& path, std::int64_t length) = 0;
+    // Puts the folder's own changes (names created, renamed, deleted) on the disk.
+    virtual void syncFolder(const std::string& folder) = 0;
     // Closes every file this file system has open.
     virtual void closeAll() = 0;
 };

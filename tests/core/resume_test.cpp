@@ -1,0 +1,290 @@
+// An update cut short anywhere (the program "crashes" at a chosen call, with
+// what it wrote so far left on the disk) and then run again as an operator
+// would: at the cut every original is on the disk, and the run that follows
+// ends with the files an uninterrupted run gives. A completed update run
+// again changes nothing; an update that ended with parts missing says so.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "driver/update_sequence.hpp"
+#include "sample/sample_installation.hpp"
+#include "sequence_fixture.hpp"
+#include "support/failure_script.hpp"
+
+namespace {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::ErrorNumber;
+using platform::Failure;
+using platform::Icon;
+using renovex::RunEnd;
+using testsupport::Bytes;
+using testsupport::SequenceFixture;
+using testsupport::SimulatedCrash;
+
+using FolderBytes = std::map<std::string, Bytes>;
+
+const std::vector<sample::SampleFile>& installation() {
+    static const auto files = sample::makeInstallation(20261213, 12);
+    return files;
+}
+
+Bytes originalOf(const std::string& name) {
+    for (const auto& f : installation()) {
+        if (f.name == name) return Bytes(f.bytes.begin(), f.bytes.end());
+    }
+    throw std::runtime_error("no generated " + name);
+}
+
+// Every file of the folder but the run record.
+FolderBytes filesIn(const std::filesystem::path& folder) {
+    FolderBytes files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "Renovex.log") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+// The names whose bytes differ between two folders, or are in one only.
+std::string differences(const FolderBytes& found, const FolderBytes& expected) {
+    std::string names;
+    for (const auto& [name, bytes] : found) {
+        if (expected.count(name) == 0 || expected.at(name) != bytes) names += name + " ";
+    }
+    for (const auto& [name, bytes] : expected) {
+        if (found.count(name) == 0) names += "(missing " + name + ") ";
+    }
+    return names;
+}
+
+// The operator reads each box and answers it; any other box fails the test.
+Answer asAnOperatorWould(const platform::MessageBox& box) {
+    const std::string& text = box.text;
+    if (text.find("ÚNICA VEZ") != std::string::npos) return Answer::Ok;
+    if (text.find("já está instalada") != std::string::npos) return Answer::Yes;
+    if (text.find("A atualização anterior") != std::string::npos) return Answer::Yes;
+    if (text.find("inicie sempre") != std::string::npos) return Answer::Yes;
+    if (text.find("Atualização terminada") != std::string::npos) return Answer::Ok;
+    // Cut after the run recorded its end: the update had completed.
+    if (text.find("já foi atualizado") != std::string::npos) return Answer::Ok;
+    throw std::runtime_error("unexpected box: " + text);
+}
+
+struct UpdateRun {
+    SequenceFixture fixture;
+    UpdateRun() {
+        sample::writeInstallation(fixture.scripted.hostPath(SequenceFixture::kFolder), installation(), true);
+        fixture.scripted.answerWith(asAnOperatorWould);
+    }
+    RunEnd update() { return renovex::runUpdateSequence(fixture.scripted.platform()); }
+    FolderBytes files() const { return filesIn(fixture.scripted.hostPath(SequenceFixture::kFolder)); }
+    std::string record() const {
+        const Bytes bytes = fixture.file("Renovex.log");
+        return std::string(bytes.begin(), bytes.end());
+    }
+    std::optional<std::string> version() const {
+        auto value = fixture.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão");
+        if (!value) return std::nullopt;
+        return std::string(value->bytes.begin(), value->bytes.end());
+    }
+};
+
+struct Reference {
+    FolderBytes files;
+    std::map<std::string, std::size_t> calls;  // per operation, over the whole run
+};
+
+const Reference& reference() {
+    static const Reference made = [] {
+        UpdateRun run;
+        if (run.update() != RunEnd::Completed) throw std::runtime_error("the reference run did not complete");
+        Reference r{run.files(), {}};
+        for (const char* operation : {"rename", "remove", "copy", "write", "openRecordFile", "openByteFile", "flush",
+                                      "syncFolder", "setValue", "save"}) {
+            r.calls[operation] = run.fixture.scripted.calls(operation);
+        }
+        return r;
+    }();
+    return made;
+}
+
+// Where an original may stand while the update runs.
+const std::vector<std::pair<std::string, std::string>> kOriginals = {
+    {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
+    {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
+    {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},     {"Lumitape.exe", "Lumitape110.bin"},
+};
+
+void expectEveryOriginalOnTheDisk(const FolderBytes& files) {
+    for (const auto& [name, backup] : kOriginals) {
+        const Bytes original = originalOf(name);
+        const bool kept = (files.count(name) != 0 && files.at(name) == original) ||
+                          (files.count(backup) != 0 && files.at(backup) == original);
+        EXPECT_TRUE(kept) << name << " is neither itself nor " << backup;
+    }
+}
+
+struct CrashPoint {
+    std::string operation;
+    int occurrence;
+};
+
+std::vector<CrashPoint> crashPoints() {
+    std::vector<CrashPoint> points;
+    // Every rename, removal, copy and sync: each gap between two renames.
+    for (const char* operation : {"rename", "remove", "copy", "syncFolder", "flush", "setValue", "save"}) {
+        for (std::size_t n = 1; n <= reference().calls.at(operation); ++n) points.push_back({operation, static_cast<int>(n)});
+    }
+    // Writes and opens spread over the run: inside the memo store, the
+    // conversions, the cash file, the date stamp and the run record.
+    for (const char* operation : {"write", "openRecordFile", "openByteFile"}) {
+        const std::size_t total = reference().calls.at(operation);
+        for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 25)) {
+            points.push_back({operation, static_cast<int>(n)});
+        }
+    }
+    return points;
+}
+
+TEST(Resume, AnUpdateCutShortAnywhereFinishesWithTheFilesOfAnUninterruptedRun) {
+    const std::vector<CrashPoint> points = crashPoints();
+    ASSERT_GT(points.size(), 60u);
+    for (const CrashPoint& point : points) {
+        SCOPED_TRACE(point.operation + " #" + std::to_string(point.occurrence));
+        UpdateRun run;
+        run.fixture.scripted.crashOn(point.operation, "", point.occurrence);
+        ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
+        expectEveryOriginalOnTheDisk(run.files());
+
+        const RunEnd end = run.update();
+        EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated);
+        EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
+        EXPECT_EQ(run.version(), "1.2.1");
+        EXPECT_TRUE(run.fixture.scripted.openFiles().empty());
+    }
+}
+
+TEST(Resume, ASecondRunAfterACompletedUpdateChangesNoFile) {
+    for (Answer atTheVersion : {Answer::Yes, Answer::No}) {
+        UpdateRun run;
+        ASSERT_EQ(run.update(), RunEnd::Completed);
+        const FolderBytes updated = run.files();
+        const Bytes record = run.fixture.file("Renovex.log");
+        run.fixture.scripted.clearTranscript();
+        run.fixture.scripted.answer(atTheVersion);
+        if (atTheVersion == Answer::Yes) run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
+        run.fixture.scripted.answer(Answer::Ok);  // already updated (not reached after No)
+
+        EXPECT_EQ(run.update(), atTheVersion == Answer::Yes ? RunEnd::AlreadyUpdated : RunEnd::NothingDone);
+        EXPECT_EQ(run.files(), updated);
+        EXPECT_EQ(run.fixture.file("Renovex.log"), record);
+        if (atTheVersion == Answer::Yes) {
+            EXPECT_EQ(run.fixture.scripted.transcriptOf("box").back(),
+                      testsupport::boxLine({"O Lumitape desta pasta já foi atualizado para a versão 1.2.1.\n\n"
+                                            "Nenhum arquivo foi alterado.",
+                                            "Atualização do Lumitape", Buttons::Ok, Icon::Information,
+                                            DefaultButton::First},
+                                           Answer::Ok));
+        }
+        EXPECT_TRUE(run.fixture.scripted.transcriptOf("window").empty());
+    }
+}
+
+TEST(Resume, ConvertedFilesWithoutARecordAreLeftAlone) {
+    UpdateRun run;
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    std::filesystem::remove(run.fixture.scripted.hostPath(run.fixture.path("Renovex.log")));
+    const FolderBytes updated = run.files();
+    run.fixture.scripted.answer(Answer::Yes);  // the installed version
+    run.fixture.scripted.answer(Answer::Ok);   // the run-once warning
+    run.fixture.scripted.answer(Answer::Ok);   // converted, no record
+    EXPECT_EQ(run.update(), RunEnd::NothingDone);
+    EXPECT_EQ(run.files(), updated);
+    EXPECT_NE(run.fixture.scripted.transcriptOf("box").back().find("não foi encontrado"), std::string::npos);
+}
+
+// The end of a run with parts missing: the box, the code, and the next run
+// finishing exactly those parts.
+struct HonestEndCase {
+    const char* name;
+    std::function<void(UpdateRun&)> breakIt;
+    std::string listed;  // what the end box lists
+    bool partsMissing;   // running again can finish the update
+    // The next run ends as an uninterrupted one would; a pass aborted
+    // halfway has handed out memo numbers that its second try cannot reuse.
+    bool asUninterrupted = true;
+};
+
+TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
+    const std::vector<HonestEndCase> cases = {
+        {"failed expansion", [](UpdateRun& run) { run.fixture.scripted.onProcess([](const std::string&) { return 1; }); },
+         "- o programa não foi substituído\n", true},
+        {"failed version stamp",
+         [](UpdateRun& run) { run.fixture.scripted.failOn("setValue", "", 1, false, Failure(ErrorNumber::PermissionDenied)); },
+         "- a versão 1.2.1 não foi registrada\n- 1 erro foi ignorado\n", true},
+        {"aborted pass",
+         [](UpdateRun& run) {
+             run.fixture.scripted.failOn("read", "DadosDep", 3, false, Failure(ErrorNumber::DeviceIoError));
+             run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
+             run.fixture.scripted.answer(Answer::Abort);
+         },
+         "- DadosDep.lpd continua no formato antigo\n", true, false},
+        {"ignored errors",
+         [](UpdateRun& run) {
+             run.fixture.scripted.failOn("write", "DadosFit.x", 2, false, Failure(ErrorNumber::DiskFull));
+             run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
+             run.fixture.scripted.answer(Answer::Ignore);
+         },
+         "- 1 erro foi ignorado\n", false},
+    };
+    for (const HonestEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateRun run;
+        c.breakIt(run);
+        // Boxes with OK only (the failures' own, and the end) are answered OK.
+        run.fixture.scripted.answerWith([](const platform::MessageBox& box) {
+            return box.buttons == Buttons::Ok && box.text.find("Atualização terminada") == std::string::npos
+                       ? Answer::Ok
+                       : asAnOperatorWould(box);
+        });
+        EXPECT_EQ(run.update(), RunEnd::Incomplete);
+        const std::string advice =
+            c.partsMissing ? "Execute o Renovex novamente para completar a atualização." : "Contate o suporte.";
+        EXPECT_EQ(run.fixture.scripted.transcriptOf("box").back(),
+                  testsupport::boxLine({"A atualização NÃO foi concluída.\n\n" + c.listed +
+                                            "\nO registro da atualização está em:\n" +
+                                            run.fixture.path("Renovex.log") + "\n\n" + advice,
+                                        std::nullopt, Buttons::Ok, Icon::Exclamation, DefaultButton::First},
+                                       Answer::Ok));
+        if (!c.partsMissing) continue;  // an ignored record error is not mended by running again
+
+        // The next run offers to finish, and does, to the uninterrupted files.
+        run.fixture.scripted.onProcess([&run](const std::string&) {
+            run.fixture.scripted.writeFile(run.fixture.path("Lumitape.exe"), run.fixture.newProgram);
+            return -1;
+        });
+        run.fixture.scripted.clearTranscript();
+        run.fixture.scripted.answerWith(asAnOperatorWould);
+        EXPECT_EQ(run.update(), RunEnd::Completed);
+        if (c.asUninterrupted) {
+            EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
+        } else {
+            EXPECT_EQ(run.fixture.file("DadosDep.ant"), originalOf("DadosDep.lpd"));
+            EXPECT_EQ(run.fixture.file("DadosDep.lpd").size(), reference().files.at("DadosDep.lpd").size());
+        }
+        const auto boxes = run.fixture.scripted.transcriptOf("box");
+        EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& line) {
+            return line.find("Deseja completar as partes que faltam?") != std::string::npos;
+        }));
+    }
+}
+
+}  // namespace

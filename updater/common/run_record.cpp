@@ -1,0 +1,169 @@
+#include "common/run_record.hpp"
+
+#include <charconv>
+#include <cstdio>
+#include <vector>
+
+#include "common/guard.hpp"
+#include "platform/failure.hpp"
+
+namespace renovex {
+
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Splits a line into words; a word may hold key="value with spaces".
+std::vector<std::string> wordsOf(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ' ' && !quoted) {
+            if (!word.empty()) words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
+
+std::map<std::string, std::string> valuesOf(const std::vector<std::string>& words) {
+    std::map<std::string, std::string> values;
+    for (const std::string& word : words) {
+        const std::size_t equals = word.find('=');
+        if (equals != std::string::npos) values[word.substr(0, equals)] = word.substr(equals + 1);
+    }
+    return values;
+}
+
+template <class Number>
+bool numberOf(const std::map<std::string, std::string>& values, const char* key, Number& number, int base = 10) {
+    const auto found = values.find(key);
+    if (found == values.end()) return false;
+    const std::string& text = found->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+void applyLine(RecordedUpdate& update, std::string_view line) {
+    const std::vector<std::string> words = wordsOf(line);
+    if (words.empty()) return;
+    const std::string& event = words[0];
+    const std::map<std::string, std::string> values = valuesOf(words);
+    if (event == "inicio") {
+        if (!update.present) {
+            if (values.count("versao-anterior") != 0) update.previousVersion = values.at("versao-anterior");
+            update.previousVersionRead = values.count("versao-anterior") != 0 ? "sim" : "nao";
+        }
+        update.present = true;
+        ++update.runs;
+        update.lastRunEnded = false;
+    } else if (event == "feito" && words.size() >= 2) {
+        update.partsDone.insert(words[1]);
+    } else if (event == "passe" && words.size() >= 2) {
+        PassStart start;
+        if (!numberOf(values, "tamanho", start.original.length) || !numberOf(values, "crc32", start.original.crc32, 16) ||
+            !numberOf(values, "memos", start.memoTexts) || !numberOf(values, "indice", start.memoIndex)) {
+            return;
+        }
+        update.passStarts[words[1]] = start;
+        update.lastPassStarted = words[1];
+        update.converted.erase(words[1]);
+    } else if (event == "convertido" && words.size() >= 2) {
+        update.converted.insert(words[1]);
+    } else if ((event == "guardado" || event == "ausente") && words.size() >= 2) {
+        update.movedAside.insert(words[1]);
+    } else if (event == "fim" && words.size() >= 2) {
+        update.lastRunEnded = true;
+        if (words[1] == "completo" || words[1] == "com-erros") update.completed = true;
+    }
+}
+
+}  // namespace
+
+RecordedUpdate parseRunRecord(std::string_view text) {
+    RecordedUpdate update;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', start);
+        // A last line without its line end was torn by a crash.
+        if (end == std::string_view::npos) break;
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.find('\0') == std::string_view::npos) applyLine(update, line);
+        start = end + 1;
+    }
+    return update;
+}
+
+std::string recordValue(std::string_view text) {
+    std::string value = "\"";
+    for (char c : text) {
+        if (c == '"') value += '\'';
+        else if (c == '\n' || c == '\r') value += ' ';
+        else value += c;
+    }
+    value += '"';
+    return value;
+}
+
+RunRecord::RunRecord(platform::Platform& platform, std::string installationFolder)
+    : platform_(platform), folder_(std::move(installationFolder)) {}
+
+bool RunRecord::exists() {
+    try {
+        platform_.files.attributes(path());
+        return true;
+    } catch (const platform::Failure& failure) {
+        if (failure.number() == platform::ErrorNumber::FileNotFound) return false;
+        throw;
+    }
+}
+
+const RecordedUpdate& RunRecord::read() {
+    recorded_ = {};
+    if (!exists()) return recorded_;
+    auto file = platform_.files.openByteFile(path());
+    std::string text;
+    std::vector<std::uint8_t> chunk(kReadChunk);
+    std::int64_t position = 1;
+    for (;;) {
+        const std::size_t got = file->read(position, chunk);
+        if (got == 0) break;
+        text.append(reinterpret_cast<const char*>(chunk.data()), got);
+        position += static_cast<std::int64_t>(got);
+    }
+    file->close();
+    recorded_ = parseRunRecord(text);
+    return recorded_;
+}
+
+void RunRecord::append(const std::string& line) {
+    const bool created = !exists();
+    auto file = platform_.files.openByteFile(path());
+    const std::string text = line + "\n";
+    file->write(file->length() + 1, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    file->flush();
+    file->close();
+    if (created) platform_.files.syncFolder(folder_);
+}
+
+void RunRecord::write(const std::string& line) {
+    // A failure while writing is put to the operator, and the listener that
+    // records answers must not try to write about it again.
+    if (writing_) return;
+    writing_ = true;
+    Guard guard(platform_.dialogs, errorDialog());
+    guard.run([&] { append(line); });
+    writing_ = false;
+    // What this run does follows what happened, written or not; the error
+    // box already told the operator that the record misses a line.
+    applyLine(recorded_, line);
+}
+
+}  // namespace renovex

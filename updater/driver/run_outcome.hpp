@@ -1,0 +1,49 @@
+#pragma once
+// What a run leaves undone, and the boxes that tell the operator about an
+// earlier run found in the installation folder.
+#include <string>
+#include <vector>
+
+#include "common/guard.hpp"
+#include "common/run_record.hpp"
+
+namespace renovex {
+
+// The parts of an update, as the run record names them, in the order they run.
+const std::vector<std::string>& updateParts();
+
+// Counts the failures that were not retried away, and those of them the
+// operator chose to go past; writes every answered failure to the run record
+// once there is one.
+class FailureTally final : public FailureListener {
+public:
+    void answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) override;
+    void recordTo(RunRecord* record) { record_ = record; }
+    int unresolved() const { return unresolved_; }
+    int ignored() const { return ignored_; }
+
+private:
+    RunRecord* record_ = nullptr;
+    int unresolved_ = 0;
+    int ignored_ = 0;
+};
+
+// The parts the record does not show as done, as the operator reads them.
+std::vector<std::string> missingParts(const RecordedUpdate& recorded);
+
+// The final box of a run that did not complete; runAgain says whether
+// running Renovex again can finish it.
+std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,
+                              const std::string& recordPath);
+
+constexpr const char* kResumeInterrupted =
+    "A atualização anterior foi interrompida.\n\nDeseja continuar de onde ela parou?";
+constexpr const char* kResumeIncomplete =
+    "A atualização anterior não foi concluída.\n\nDeseja completar as partes que faltam?";
+constexpr const char* kAlreadyUpdated =
+    "O Lumitape desta pasta já foi atualizado para a versão 1.2.1.\n\nNenhum arquivo foi alterado.";
+constexpr const char* kConvertedWithoutRecord =
+    "Os arquivos desta pasta já estão no formato da versão 1.2.1, mas o registro da atualização "
+    "(Renovex.log) não foi encontrado.\n\nNenhum arquivo foi alterado. Contate o suporte.";
+
+}  // namespace renovex
