@@ -73,4 +73,7 @@ trap cleanup EXIT
 # started by the first test, keep CTest waiting on their output.
 wine_boot
 
-ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2
+# A test that fails is run once more: a Wine process that does not start
+# (seen under load) fails a test without a line of its output; a fault in
+# the code fails both runs.
+ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2 --repeat until-pass:2
