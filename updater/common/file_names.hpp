@@ -10,4 +10,7 @@ namespace renovex {
 // listing.
 bool fileExists(platform::FileSystem& files, const std::string& path);
 
+// Any entry of that name counts, hidden ones included.
+bool pathExists(platform::FileSystem& files, const std::string& path);
+
 }  // namespace renovex
