@@ -18,11 +18,17 @@ runs=$3
 durable=${4:-}
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
+wine_choose
 
 for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
     [ -f "$windows_build/$program" ] || { echo "benchmark-wine: missing $windows_build/$program" >&2; exit 1; }
+    bits=$(pe_bits "$windows_build/$program") || bits="?"
+    [ "$bits" = "$WINE_BITS" ] || {
+        echo "benchmark-wine: $windows_build/$program is a $bits-bit program; $WINE_BITS-bit Wine runs the $WINE_PRESET preset's" >&2
+        exit 1
+    }
 done
-for tool in xdotool Xvfb wine wineserver; do
+for tool in xdotool Xvfb "$WINE" wineserver; do
     command -v "$tool" >/dev/null || { echo "benchmark-wine: $tool is missing" >&2; exit 1; }
 done
 
@@ -45,7 +51,7 @@ fail() {
     exit 1
 }
 
-wine_boot
+wine_boot || fail "Wine did not start ($WINE, $WINEARCH prefix)"
 drive_c="$WINEPREFIX/drive_c"
 [ -d "$drive_c" ] || fail "Wine could not make its prefix"
 target="$drive_c/Arquivos de Programas/Lúmitape"
@@ -92,9 +98,9 @@ for run in $(seq "$runs"); do
     mkdir -p "$(dirname "$target")"
     cp -r "$installation" "$target"
     sync -- "$target"/* "$target"
-    wine reg delete 'HKLM\SOFTWARE\Norvel\Lumitape' /f >/dev/null 2>&1 || true
+    "$WINE" reg delete 'HKLM\SOFTWARE\Norvel\Lumitape' /f >/dev/null 2>&1 || true
 
-    (cd "$artifacts" && exec wine 'C:\Pacote Atualização\Renovex.exe' >"$artifacts/renovex.log" 2>&1) &
+    (cd "$artifacts" && exec "$WINE" 'C:\Pacote Atualização\Renovex.exe' >"$artifacts/renovex.log" 2>&1) &
     renovex_pid=$!
     wait_window '^Atualização do Lumitape$' 120
     answer '^Atualização do Lumitape$' Return

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "platform/failure.hpp"
 
@@ -29,23 +30,13 @@ constexpr std::array<NewFile, 11> kNewFiles = {{
     {"\\FitasDev.lpd", 1.0f},
 }};
 
-// Any entry of that name counts, hidden ones included: it must not be emptied.
-bool pathExists(platform::FileSystem& files, const std::string& path) {
-    try {
-        files.attributes(path);
-        return true;
-    } catch (const platform::Failure& failure) {
-        if (failure.number() == platform::ErrorNumber::FileNotFound) return false;
-        throw;
-    }
-}
-
 }  // namespace
 
 void criaArquivo(platform::Platform& platform, const std::string& fullName) {
     Guard guard(platform.dialogs, errorDialogWithPrefix("Criando o arquivo: " + fullName + "\n\n"));
     std::unique_ptr<platform::OutputFile> file;
     if (!guard.proceed([&] {
+            // Any entry of that name must not be emptied, a hidden one included.
             if (!pathExists(platform.files, fullName)) file = platform.files.openForOutput(fullName);
         })) {
         return;

@@ -1,8 +1,10 @@
 #pragma once
 // The file system. Paths are UTF-8 texts as the core forms them: a folder
-// path followed by a name that begins with a backslash. Every operation that
-// fails raises a Failure (53 file not found, 58 file already exists, 70
-// permission denied, 61 disk full, ...).
+// path followed by a name that begins with a backslash. Names are found
+// without regard to case, as on Windows: an existing file whose name differs
+// only in case is that file; a new file gets the name as written. Every
+// operation that fails raises a Failure (53 file not found, 58 file already
+// exists, 70 permission denied, 61 disk full, ...).
 #include <cstdint>
 #include <memory>
 #include <span>
