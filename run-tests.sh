@@ -3,8 +3,14 @@
 # (exit code 0 only when nothing failed):
 #   1. the native suites: debug build with address and undefined-behaviour
 #      sanitizers, run by ctest;
-#   2. the end-to-end run of the Linux programs in a pseudo-terminal;
-#   3. the Windows suites, cross-built and run under Wine.
+#   2. the end-to-end run of the Linux programs in a pseudo-terminal, and
+#      updates killed at many points and run again (strace kills them);
+#      the benchmark once on a small installation;
+#   3. the Windows suites, cross-built and run under Wine, and the end-to-end
+#      run of the Windows programs. Where 32-bit programs run, the 32-bit
+#      build runs under 32-bit Wine; elsewhere a 64-bit build of the same
+#      sources under 64-bit Wine (the shipped 32-bit programs are still built
+#      and checked). RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
 # Run ./tools/install-deps.sh (or ./demo.sh) once first on a fresh machine.
 set -uo pipefail
 cd "$(dirname "$0")"
@@ -49,15 +55,35 @@ if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug; then
 else
     failed=$((failed + 1))
 fi
+# Interrupted updates must end as uninterrupted ones.
+if [ "$native_built" = 1 ] && python3 tests/e2e/kill_resume.py build/debug; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
+
+# The benchmark on a small installation, once: shows that it works (it
+# asserts no time).
+if [ "$native_built" = 1 ] && ./tools/benchmark.sh --quick --build build/debug; then
+    passed=$((passed + 1))
+else
+    failed=$((failed + 1))
+fi
 
 # ---- 3. Windows suites (cross-built with MinGW-w64, run under Wine) ----
 # RENOVEX_NATIVE_ONLY=1 skips them (a machine without Wine).
 if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
-    ./tools/windows/run-windows-tests.sh build/windows 2>&1 | tee "$logs/windows.log"
-    count_ctest "$logs/windows.log" "Windows suites"
-    # The real programs under Wine and Xvfb, on a generated installation.
-    if ./tools/windows/e2e-wine.sh build/windows build/debug; then
-        passed=$((passed + 1))
+    . tools/windows/wine-env.sh
+    # Chosen here once; both scripts below inherit the choice.
+    if wine_choose; then
+        ./tools/windows/run-windows-tests.sh build/windows build/windows64 2>&1 | tee "$logs/windows.log"
+        count_ctest "$logs/windows.log" "Windows suites"
+        # The real programs under Wine and Xvfb, on a generated installation.
+        if ./tools/windows/e2e-wine.sh "build/$WINE_PRESET" build/debug; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+        fi
     else
         failed=$((failed + 1))
     fi

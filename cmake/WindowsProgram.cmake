@@ -33,6 +33,13 @@ function(renovex_windows_program target)
     message(FATAL_ERROR "renovex_windows_program: no version information for ${target}")
   endif()
   set(MANIFEST_NAME "Norvel.${target}")
+  # The shipped programs are 32-bit; the 64-bit build that runs under 64-bit
+  # Wine names its own processor, as Windows requires of a program's manifest.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(MANIFEST_ARCHITECTURE "amd64")
+  else()
+    set(MANIFEST_ARCHITECTURE "x86")
+  endif()
 
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}-resources)
   set(MANIFEST_PATH ${out}/${target}.manifest)

@@ -15,7 +15,7 @@ set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/package-contents.sh"
 
 if [ $# -ne 2 ]; then
-    echo "uso: $0 PASTA_DO_BUILD PASTA_DO_PACOTE" >&2
+    echo "usage: $0 BUILD_DIR PACKAGE_DIR" >&2
     exit 2
 fi
 build=$1
@@ -23,7 +23,7 @@ package=$2
 
 need() {
     if [ ! -f "$1" ]; then
-        echo "make-package: falta $1 (compile antes: cmake --build $build)" >&2
+        echo "make-package: missing $1 (build it first: cmake --build $build)" >&2
         exit 1
     fi
 }
@@ -35,7 +35,7 @@ need "$renovex"
 need "$wayback"
 need "$placeholder"
 need "$expander"
-command -v mscompress >/dev/null || { echo "make-package: falta o mscompress (apt-get install mscompress)" >&2; exit 1; }
+command -v mscompress >/dev/null || { echo "make-package: mscompress is missing (apt-get install mscompress)" >&2; exit 1; }
 
 mkdir -p "$package"
 work=$(mktemp -d)
@@ -47,5 +47,5 @@ install -m 0755 "$expander" "$package/expand.exe"
 
 add_shipped_files "$placeholder" "$package" "$work"
 
-echo "Pacote de atualização em $package:"
+echo "Update package in $package:"
 ls -l "$package"

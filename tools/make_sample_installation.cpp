@@ -1,5 +1,6 @@
 // make-sample-installation --folder DIR [--seed N] [--records N] [--overwrite]
 // Writes a previous-version Lumitape installation with made-up store data.
+// --version prints the version of the Renovex sources it was built from.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,8 @@ constexpr const char* kUsage =
     "usage: make-sample-installation --folder DIR [--seed N] [--records N] [--overwrite]\n"
     "  --records  records per many-record file, 0 to 32767 (default 50)\n"
     "  --seed     any unsigned 64-bit number (default 1)\n"
-    "  --overwrite  replace files that already exist in DIR\n";
+    "  --overwrite  replace files that already exist in DIR\n"
+    "  --version  print the version and end\n";
 
 template <class Number>
 std::optional<Number> parseNumber(std::string_view text) {
@@ -49,6 +51,13 @@ int main(int argc, char** argv) {
             std::cout << kUsage;
             return 0;
         }
+        if (option == "--version") {
+            std::cout << "make-sample-installation " << RENOVEX_VERSION << "\n";
+            return 0;
+        }
+        if (option != "--folder" && option != "--seed" && option != "--records") {
+            return usageError("unknown option " + std::string(option));
+        }
         if (i + 1 >= argc) return usageError("missing value after " + std::string(option));
         const std::string_view value = argv[++i];
         if (option == "--folder") {
@@ -63,14 +72,16 @@ int main(int argc, char** argv) {
                 return usageError("records must be a number from 0 to 32767: " + std::string(value));
             }
             records = *parsed;
-        } else {
-            return usageError("unknown option " + std::string(option));
         }
     }
     if (!folder || folder->empty()) return usageError("--folder is required");
 
     try {
         sample::writeInstallation(*folder, sample::makeInstallation(seed, records), overwrite);
+    } catch (const sample::ExistingFile& error) {
+        std::cerr << "make-sample-installation: " << error.what()
+                  << "; nothing was written (--overwrite replaces the files of an earlier sample)\n";
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "make-sample-installation: " << error.what() << "\n";
         return 1;

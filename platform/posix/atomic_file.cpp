@@ -67,17 +67,17 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 int writeFileAtomically(const std::string& path, std::string_view content, mode_t mode) {
-    std::vector<char> pattern(path.begin(), path.end());
-    for (char c : std::string_view(".tmp-XXXXXX")) pattern.push_back(c);
-    pattern.push_back('\0');
-    Descriptor file(::mkstemp(pattern.data()));
+    // A fixed name: a write cut short by a crash leaves nothing that the
+    // next write of the same file does not take over.
+    const std::string temporaryPath = path + ".tmp-renovex";
+    Descriptor file(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0) return errno;
-    TemporaryName temporary(pattern.data());
+    TemporaryName temporary(temporaryPath);
     if (::fchmod(file.get(), mode) != 0) return errno;
     if (int error = writeAll(file.get(), content); error != 0) return error;
     if (::fsync(file.get()) != 0) return errno;
     if (int error = file.close(); error != 0) return error;
-    if (::rename(pattern.data(), path.c_str()) != 0) return errno;
+    if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return errno;
     temporary.release();
     // The rename itself lasts only once the folder is on the disk.
     Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -104,7 +104,7 @@ std::optional<Answer> answerForLine(const MessageBox& box, std::string_view line
 }
 
 std::vector<std::string> renderMessageBox(const MessageBox& box, std::string_view programTitle, BoxStyle style) {
-    const std::string title = printable(box.title ? *box.title : std::string(programTitle));
+    const std::string title = printable(withSlashes(box.title ? *box.title : std::string(programTitle)));
     const std::string icon = iconSymbol(box.icon);
     const std::size_t indent = icon.empty() ? 0 : displayWidth(icon) + kIconGap.size();
     const auto faces = buttonFaces(box.buttons);
@@ -125,7 +125,7 @@ std::vector<std::string> renderMessageBox(const MessageBox& box, std::string_vie
     const std::size_t screen = static_cast<std::size_t>(std::max(style.columns, 1)) - 1;
     const std::size_t widest =
         std::max({std::min(screen, kWidestBox), kNarrowestText + indent + 4, displayWidth(plainButtons) + 4}) - 4;
-    const std::vector<std::string> wrapped = wrapText(box.text, widest - indent);
+    const std::vector<std::string> wrapped = wrapText(withSlashes(box.text), widest - indent);
     std::size_t inner = std::max(displayWidth(plainButtons), displayWidth(title) + 2);
     for (const std::string& line : wrapped) inner = std::max(inner, indent + displayWidth(line));
     inner = std::min(inner, widest);

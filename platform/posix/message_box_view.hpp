@@ -36,7 +36,8 @@ struct BoxStyle {
 };
 // The framed box: the title (the program's when the box has none) in the
 // top border, the icon's symbol before the text, the buttons at the bottom,
-// the default one in double brackets.
+// the default one in double brackets. Paths in the title and the text show
+// with '/' throughout.
 std::vector<std::string> renderMessageBox(const MessageBox& box, std::string_view programTitle, BoxStyle style);
 // The line under a box on a terminal, telling which keys answer it.
 std::string keyHint(const MessageBox& box);

@@ -32,4 +32,11 @@ void raiseErrno(int errnoValue) { throw Failure(errorNumberFor(errnoValue)); }
 
 void raise(ErrorNumber number) { throw Failure(number); }
 
+void raiseSameNameTwice(const std::string& folder, const std::string& one, const std::string& other) {
+    throw Failure(ErrorNumber::FileAlreadyExists,
+                  describe(ErrorNumber::FileAlreadyExists) + ": a pasta " + folder + " tem os arquivos " + one +
+                      " e " + other + ", nomes que só diferem em maiúsculas e minúsculas. Deixe na pasta "
+                      "apenas um deles.");
+}
+
 }  // namespace platform::posixfs

@@ -60,6 +60,12 @@ std::int64_t offsetOf(std::int64_t number, std::size_t unit) {
     return (number - 1) * unitSize;
 }
 
+// Bytes beyond the end of the file read as zero.
+void readPadded(int fd, std::int64_t offset, std::span<std::uint8_t> buffer) {
+    const std::size_t got = readAt(fd, offset, buffer);
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
+}
+
 // Shared lifetime handling: the table owns the descriptor, the object only
 // its id; destruction forgets the file.
 class OpenHandle {
@@ -71,6 +77,7 @@ public:
 
     int fd() const { return table_->descriptor(id_); }
     void close() { table_->close(id_); }
+    bool isOpen() const noexcept { return table_->isOpen(id_); }
 
 private:
     std::shared_ptr<FileTable> table_;
@@ -88,14 +95,27 @@ public:
         const int fd = handle_.fd();
         const std::int64_t offset = offsetOf(record, recordLength_);
         if (buffer.size() != recordLength_) raise(ErrorNumber::InvalidCall);
-        const std::size_t got = readAt(fd, offset, buffer);
-        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
+        readPadded(fd, offset, buffer);
     }
 
     void write(std::int64_t record, std::span<const std::uint8_t> data) override {
         const int fd = handle_.fd();
         const std::int64_t offset = offsetOf(record, recordLength_);
         if (data.size() != recordLength_) raise(ErrorNumber::InvalidCall);
+        writeAt(fd, offset, data);
+    }
+
+    void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) override {
+        const int fd = handle_.fd();
+        const std::int64_t offset = offsetOf(first, recordLength_);
+        if (buffer.empty() || buffer.size() % recordLength_ != 0) raise(ErrorNumber::InvalidCall);
+        readPadded(fd, offset, buffer);
+    }
+
+    void writeRecords(std::int64_t first, std::span<const std::uint8_t> data) override {
+        const int fd = handle_.fd();
+        const std::int64_t offset = offsetOf(first, recordLength_);
+        if (data.empty() || data.size() % recordLength_ != 0) raise(ErrorNumber::InvalidCall);
         writeAt(fd, offset, data);
     }
 
@@ -106,6 +126,7 @@ public:
     }
 
     void close() override { handle_.close(); }
+    bool isOpen() const override { return handle_.isOpen(); }
 
 private:
     OpenHandle handle_;
@@ -133,6 +154,7 @@ public:
     }
 
     void close() override { handle_.close(); }
+    bool isOpen() const override { return handle_.isOpen(); }
 
 private:
     OpenHandle handle_;

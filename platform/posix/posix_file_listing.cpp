@@ -9,44 +9,10 @@
 
 #include "posix_file_errors.hpp"
 #include "posix_file_paths.hpp"
+#include "posix_name_case.hpp"
 
 namespace platform::posixfs {
 namespace {
-
-// Code points of a UTF-8 text, folded to lower case for ASCII and Latin-1;
-// a byte that starts no valid sequence stands for itself.
-std::u32string foldedCodePoints(std::string_view text) {
-    std::u32string result;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t code = lead;
-        std::size_t length = 1;
-        if (lead >= 0xC0 && lead < 0xE0) length = 2;
-        else if (lead >= 0xE0 && lead < 0xF0) length = 3;
-        else if (lead >= 0xF0 && lead < 0xF8) length = 4;
-        bool valid = length > 1 && i + length <= text.size();
-        if (valid) {
-            code = lead & (0x7Fu >> length);
-            for (std::size_t k = 1; k < length; ++k) {
-                const auto next = static_cast<unsigned char>(text[i + k]);
-                if ((next & 0xC0u) != 0x80u) {
-                    valid = false;
-                    break;
-                }
-                code = (code << 6) | (next & 0x3Fu);
-            }
-        }
-        if (!valid) {
-            code = lead;
-            length = 1;
-        }
-        if ((code >= U'A' && code <= U'Z') || (code >= 0xC0 && code <= 0xDE && code != 0xD7)) code += 0x20;
-        result.push_back(code);
-        i += length;
-    }
-    return result;
-}
 
 bool matchFolded(std::u32string_view pattern, std::u32string_view name) {
     // Greedy matching with one backtrack point per '*': linear in practice.
@@ -76,13 +42,13 @@ struct DirCloser {
 }  // namespace
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
-    const std::u32string foldedPattern = foldedCodePoints(pattern);
-    const std::u32string foldedName = foldedCodePoints(name);
-    if (matchFolded(foldedPattern, foldedName)) return true;
+    const std::u32string foldedPattern = foldedName(pattern);
+    const std::u32string folded = foldedName(name);
+    if (matchFolded(foldedPattern, folded)) return true;
     const std::u32string_view view = foldedPattern;
     if (view.size() >= 2 && view.substr(view.size() - 2) == U".*" &&
-        foldedName.find(U'.') == std::u32string::npos) {
-        return matchFolded(view.substr(0, view.size() - 2), foldedName);
+        folded.find(U'.') == std::u32string::npos) {
+        return matchFolded(view.substr(0, view.size() - 2), folded);
     }
     return false;
 }
@@ -111,6 +77,10 @@ std::vector<std::string> listMatching(const std::string& hostPattern, bool inclu
         if (S_ISREG(info.st_mode) || (includeFolders && S_ISDIR(info.st_mode))) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
+    // A plain name found twice is one file the folder holds under two names.
+    if (names.size() > 1 && pattern.find_first_of("*?") == std::string::npos) {
+        raiseSameNameTwice(split.folder, names[0], names[1]);
+    }
     return names;
 }
 

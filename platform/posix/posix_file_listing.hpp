@@ -13,7 +13,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name);
 
 // Names in the pattern's folder matching its last component: regular files
 // not hidden (no leading '.'), plus folders when asked; sorted. A missing
-// folder gives an empty list.
+// folder gives an empty list. A name without '*' or '?' that matches two
+// entries (differing only in case) raises the failure that names them.
 std::vector<std::string> listMatching(const std::string& hostPattern, bool includeFolders);
 
 }  // namespace platform::posixfs

@@ -39,6 +39,7 @@ public:
     // Forgets the file quietly (a file object going away).
     void discard(Id id) noexcept;
     void closeAll() noexcept;
+    bool isOpen(Id id) const noexcept { return open_.count(id) != 0; }
     std::size_t openCount() const noexcept { return open_.size(); }
 
 private:

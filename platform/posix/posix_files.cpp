@@ -1,7 +1,7 @@
 // The POSIX file system: the core's Windows-shaped paths on a Linux disk,
-// with Windows' rules where Linux differs (rename never replaces, copy
-// replaces, listings skip hidden names). errno becomes a Failure only here
-// and in the helpers beside this file.
+// with Windows' rules where Linux differs (names without regard to case,
+// rename never replaces, copy replaces, listings skip hidden names). errno
+// becomes a Failure only here and in the helpers beside this file.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -19,6 +19,7 @@
 #include "posix_file_listing.hpp"
 #include "posix_file_paths.hpp"
 #include "posix_file_table.hpp"
+#include "posix_name_resolution.hpp"
 
 namespace platform::posixfs {
 namespace {
@@ -126,8 +127,16 @@ public:
 
     void rename(const std::string& from, const std::string& to) override {
         const std::string source = host(from);
-        const std::string target = host(to);
+        const std::string written = hostPathFor(driveRoot_, checked(to));
+        std::string target = resolvedHostPath(written);
         if (!existsNoFollow(source)) raise(ErrorNumber::FileNotFound);
+        const std::string writtenName = splitLast(written).name;
+        if (splitLast(target).name != writtenName && existsNoFollow(target)) {
+            // Another spelling of the new name exists: Windows refuses, unless
+            // it is the file itself, which then takes the new spelling.
+            if (target != source) raise(ErrorNumber::FileAlreadyExists);
+            target = target.substr(0, target.rfind('/') + 1) + writtenName;
+        }
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
         if (errno == ENOENT) raise(ErrorNumber::PathNotFound);  // the source exists: the target's folder does not
         if (errno != EINVAL && errno != ENOSYS) raiseErrno(errno);
@@ -184,7 +193,7 @@ public:
     }
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
-        return listMatching(host(pattern), includeFolders);
+        return listMatching(resolvedPattern(hostPathFor(driveRoot_, checked(pattern))), includeFolders);
     }
 
     std::uint32_t attributes(const std::string& path) override {
@@ -207,10 +216,13 @@ public:
     void closeAll() override { table_->closeAll(); }
 
 private:
-    std::string host(const std::string& path) const {
+    static const std::string& checked(const std::string& path) {
         if (path.empty() || path.find('\0') != std::string::npos) raise(ErrorNumber::BadFileNameOrNumber);
-        return hostPathFor(driveRoot_, path);
+        return path;
     }
+
+    // The host path of the entry the core names, found without regard to case.
+    std::string host(const std::string& path) const { return resolvedHostPath(hostPathFor(driveRoot_, checked(path))); }
 
     std::string driveRoot_;
     std::shared_ptr<FileTable> table_ = std::make_shared<FileTable>();

@@ -11,6 +11,7 @@
 
 #include "command_line.hpp"
 #include "posix_file_paths.hpp"
+#include "posix_name_resolution.hpp"
 #include "platform/failure.hpp"
 
 extern char** environ;
@@ -54,13 +55,22 @@ std::int32_t PosixProcesses::syncShell(const std::string& commandLine, std::int3
 
 std::uint32_t PosixProcesses::getShortPathName(const std::string& longPath, std::string& buffer) {
     if (longPath.empty() || hasNul(longPath)) return 0;
+    const std::string written = posixfs::hostPathFor(driveRoot_, longPath);
+    std::string found;
+    try {
+        found = posixfs::resolvedHostPath(written);
+    } catch (const Failure&) {
+        return 0;  // two spellings of one name: no path is the one meant
+    }
     struct stat info {};
-    if (stat(posixfs::hostPathFor(driveRoot_, longPath).c_str(), &info) != 0) return 0;
-    const std::size_t needed = longPath.size() + 1;
+    if (stat(found.c_str(), &info) != 0) return 0;
+    // Spelled as on the disk, the path reaches the program started with it.
+    const std::string& shortForm = found == written ? longPath : found;
+    const std::size_t needed = shortForm.size() + 1;
     if (buffer.size() < needed) return static_cast<std::uint32_t>(needed);
-    std::copy(longPath.begin(), longPath.end(), buffer.begin());
-    buffer[longPath.size()] = '\0';
-    return static_cast<std::uint32_t>(longPath.size());
+    std::copy(shortForm.begin(), shortForm.end(), buffer.begin());
+    buffer[shortForm.size()] = '\0';
+    return static_cast<std::uint32_t>(shortForm.size());
 }
 
 }  // namespace platform::posix

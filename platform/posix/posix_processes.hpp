@@ -17,6 +17,8 @@ public:
     // directly: no shell ever sees the line.
     std::int32_t syncShell(const std::string& commandLine, std::int32_t reserved) override;
     // There are no short names here: an existing path is its own short form.
+    // A path whose names exist only in another case (found as the file
+    // system finds them) gives the host path spelled as on the disk.
     std::uint32_t getShortPathName(const std::string& longPath, std::string& buffer) override;
 
 private:

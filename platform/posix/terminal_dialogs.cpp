@@ -7,10 +7,52 @@
 
 #include "input_ended.hpp"
 #include "message_box_view.hpp"
+#include "platform/failure.hpp"
+#include "posix_file_listing.hpp"
+#include "posix_name_resolution.hpp"
 #include "raw_mode.hpp"
 #include "text_layout.hpp"
 
 namespace platform::posix {
+namespace {
+
+// The updater takes a folder for the installation when it holds the client
+// file, or the record of an update cut short there.
+constexpr const char* kClientFile = "DadosCli.lpd";
+constexpr const char* kRunRecord = "Renovex.log";
+
+// Under the chooser's title: what the folder holds and how to leave. An empty
+// line hands the updater no folder, and it asks again, as on Windows.
+constexpr const char* kFolderChooserHelp =
+    "A pasta deve conter o arquivo DadosCli.lpd. Linha vazia: desiste da escolha (o Renovex pergunta de "
+    "novo). Ctrl-D: encerra o Renovex.";
+
+// An existing folder holding neither, names compared without case. A folder
+// that cannot be read, or holds a name twice, is left for the updater to
+// report.
+bool lacksTheInstallation(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return false;
+    try {
+        return posixfs::listMatching(folder + "/" + kClientFile, false).empty() &&
+               posixfs::listMatching(folder + "/" + kRunRecord, false).empty();
+    } catch (const Failure&) {
+        return false;
+    }
+}
+
+// A folder typed in another case is the folder the disk holds (as Windows'
+// browser gives it): so it reaches the run record and the start-up entry.
+std::string spelledAsOnTheDisk(const std::string& folder) {
+    if (folder.empty()) return folder;
+    try {
+        return posixfs::resolvedHostPath(folder);
+    } catch (const Failure&) {
+        return folder;  // two spellings: the updater reports them
+    }
+}
+
+}  // namespace
 
 TerminalDialogs::TerminalDialogs(InputSource& input, Console& console, std::string programTitle)
     : input_(input), console_(console), programTitle_(std::move(programTitle)) {}
@@ -62,7 +104,8 @@ Answer TerminalDialogs::readLineAnswer(const MessageBox& box) {
 
 std::optional<std::string> TerminalDialogs::chooseFolder(const std::string& title) {
     console_.beforeModal();
-    console_.write("\n[Procurar pasta] " + printable(title) + "\nCaminho da pasta (linha vazia = cancelar): ");
+    console_.write("\n[Procurar pasta] " + printable(withSlashes(title)) + "\n" + kFolderChooserHelp +
+                   "\nCaminho da pasta (linha vazia = cancelar): ");
     auto line = input_.readLine();
     if (!line) {
         console_.write("\n");
@@ -70,7 +113,11 @@ std::optional<std::string> TerminalDialogs::chooseFolder(const std::string& titl
     }
     if (!input_.isTerminal()) console_.write(printable(*line) + "\n");
     const char* home = std::getenv("HOME");
-    std::string folder = folderFromTypedPath(*line, home != nullptr ? home : "");
+    std::string folder = spelledAsOnTheDisk(folderFromTypedPath(*line, home != nullptr ? home : ""));
+    // The updater only asks again; the operator learns here why.
+    if (!folder.empty() && lacksTheInstallation(folder)) {
+        console_.write("A pasta " + printable(folder) + " não contém o arquivo " + kClientFile + ".\n");
+    }
     console_.afterModal();
     if (folder.empty()) return std::nullopt;
     return folder;

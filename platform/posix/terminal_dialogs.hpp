@@ -15,9 +15,12 @@ public:
     TerminalDialogs(InputSource& input, Console& console, std::string programTitle);
 
     Answer showMessage(const MessageBox& box) override;
-    // The typed path: surrounding blanks and quotes dropped, "~" for the home
-    // folder, made absolute, without a trailing '/' (but "/" itself). An empty
-    // line cancels. A path that names no folder is returned all the same.
+    // Shows the title and what to type; then the typed path: surrounding
+    // blanks and quotes dropped, "~" for the home folder, made absolute,
+    // without a trailing '/' (but "/" itself), its names spelled as on the
+    // disk when they exist in another case. An empty line cancels. A path
+    // that names no folder is returned all the same; an existing folder
+    // without the client file is returned after a line that says so.
     std::optional<std::string> chooseFolder(const std::string& title) override;
 
 private:

@@ -40,6 +40,7 @@ void TerminalStatusWindow::close() {
 
 void TerminalStatusWindow::paint() {
     if (!open_) return;
+    undrawn_ = false;
     if (console_.isTerminal()) {
         // A blank line keeps the window apart from what was written above it.
         std::vector<std::string> lines{""};

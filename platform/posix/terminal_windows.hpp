@@ -28,19 +28,31 @@ public:
     TerminalStatusWindow(const TerminalStatusWindow&) = delete;
     TerminalStatusWindow& operator=(const TerminalStatusWindow&) = delete;
 
-    void setCaption(const std::string& caption) override { state_.caption = caption; }
-    void setFileLabel(const std::string& text) override { state_.fileLabelText = text; }
-    void setBarFrameText(const std::string& text) override { state_.barFrameText = text; }
-    void setBar(const TwipsRect& bar) override { state_.bar = bar; }
+    void setCaption(const std::string& caption) override { change(state_.caption, caption); }
+    void setFileLabel(const std::string& text) override { change(state_.fileLabelText, text); }
+    void setBarFrameText(const std::string& text) override { change(state_.barFrameText, text); }
+    void setBar(const TwipsRect& bar) override {
+        change(state_.bar.width, bar.width);
+        state_.bar = bar;
+    }
     void close() override;
+    bool changedSinceDrawn() const override { return undrawn_; }
 
     void paint() override;
 
 private:
+    template <class Value>
+    void change(Value& shown, const Value& value) {
+        if (shown == value) return;
+        shown = value;
+        undrawn_ = true;
+    }
+
     TerminalWindows& owner_;
     Console& console_;
     StatusWindowLayout state_;
     bool open_ = true;
+    bool undrawn_ = false;
     std::vector<std::string> drawnLines_;
     std::string drawnLine_;
 };

@@ -80,6 +80,14 @@ std::string printable(std::string_view text) {
     return out;
 }
 
+std::string withSlashes(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c == '\\') c = '/';
+    }
+    return out;
+}
+
 std::vector<std::string> wrapText(std::string_view text, std::size_t width) {
     if (width == 0) width = 1;
     std::vector<std::string> lines;

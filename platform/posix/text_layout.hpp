@@ -13,6 +13,9 @@ std::string truncateToWidth(std::string_view text, std::size_t width);
 // Control characters (escape sequences included) would act on the terminal
 // instead of showing: they become '?', a tab a space. Line feeds stay.
 std::string printable(std::string_view text);
+// Paths as a Linux operator writes them: the core forms them the Windows way
+// ("/srv/loja\RegMemos.lpd"); every backslash shows as '/'.
+std::string withSlashes(std::string_view text);
 // Lines of at most width columns: the text's own line feeds, then breaks at
 // spaces, and inside words longer than a line.
 std::vector<std::string> wrapText(std::string_view text, std::size_t width);

@@ -28,8 +28,7 @@ public:
         file_->handle();  // a closed file fails before its arguments are looked at
         const std::int64_t offset = offsetOf(record, recordLength_);
         if (buffer.size() != recordLength_) throw Failure(ErrorNumber::InvalidCall);
-        const std::size_t got = file_->readAt(offset, buffer);
-        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
+        readPadded(offset, buffer);
     }
 
     void write(std::int64_t record, std::span<const std::uint8_t> data) override {
@@ -39,11 +38,32 @@ public:
         file_->writeAt(offset, data);
     }
 
+    void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) override {
+        file_->handle();
+        const std::int64_t offset = offsetOf(first, recordLength_);
+        if (buffer.empty() || buffer.size() % recordLength_ != 0) throw Failure(ErrorNumber::InvalidCall);
+        readPadded(offset, buffer);
+    }
+
+    void writeRecords(std::int64_t first, std::span<const std::uint8_t> data) override {
+        file_->handle();
+        const std::int64_t offset = offsetOf(first, recordLength_);
+        if (data.empty() || data.size() % recordLength_ != 0) throw Failure(ErrorNumber::InvalidCall);
+        file_->writeAt(offset, data);
+    }
+
     std::int64_t length() override { return file_->length(); }
     void flush() override { file_->flush(); }
     void close() override { file_->close(); }
+    bool isOpen() const override { return file_->isOpen(); }
 
 private:
+    // Bytes beyond the end of the file read as zero.
+    void readPadded(std::int64_t offset, std::span<std::uint8_t> buffer) {
+        const std::size_t got = file_->readAt(offset, buffer);
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
+    }
+
     std::shared_ptr<OpenFile> file_;
     std::size_t recordLength_;
 };
@@ -64,6 +84,7 @@ public:
     std::int64_t length() override { return file_->length(); }
     void flush() override { file_->flush(); }
     void close() override { file_->close(); }
+    bool isOpen() const override { return file_->isOpen(); }
 
 private:
     std::shared_ptr<OpenFile> file_;

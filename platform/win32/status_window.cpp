@@ -5,6 +5,8 @@
 #include "unique_handles.hpp"
 #include "wide_text.hpp"
 
+#include <utility>
+
 namespace platform::win32 {
 namespace {
 
@@ -85,28 +87,39 @@ void Win32StatusWindow::close() {
     window_ = nullptr;
 }
 
+// Each change is drawn only when it changes what the window shows: a
+// repaint costs far more than a report, most of which move the bar by less
+// than a pixel.
 void Win32StatusWindow::setCaption(const std::string& caption) {
+    if (caption == layout_.caption) return;
     layout_.caption = caption;
     if (window_) SetWindowTextW(window_, widen(caption).c_str());
 }
 
 void Win32StatusWindow::setFileLabel(const std::string& text) {
-    fileLabel_ = widen(text);
+    std::wstring wide = widen(text);
+    if (wide == fileLabel_) return;
+    fileLabel_ = std::move(wide);
     invalidate();
 }
 
 void Win32StatusWindow::setBarFrameText(const std::string& text) {
-    barFrameText_ = widen(text);
+    std::wstring wide = widen(text);
+    if (wide == barFrameText_) return;
+    barFrameText_ = std::move(wide);
     invalidate();
 }
 
 void Win32StatusWindow::setBar(const TwipsRect& bar) {
+    const bool moved = !(toPixels(bar, dpi_) == toPixels(layout_.bar, dpi_));
     layout_.bar = bar;
-    invalidate();
+    if (moved) invalidate();
 }
 
 void Win32StatusWindow::invalidate() {
-    if (window_) InvalidateRect(window_, nullptr, FALSE);
+    if (!window_) return;
+    InvalidateRect(window_, nullptr, FALSE);
+    undrawn_ = true;
 }
 
 LRESULT CALLBACK Win32StatusWindow::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -128,6 +141,7 @@ LRESULT Win32StatusWindow::onMessage(UINT message, WPARAM wParam, LPARAM lParam)
         HDC target = BeginPaint(window_, &paintStruct);
         if (target) paint(target);
         EndPaint(window_, &paintStruct);
+        undrawn_ = false;
         return 0;
     }
     case WM_ERASEBKGND:

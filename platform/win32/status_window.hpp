@@ -33,6 +33,7 @@ public:
     void setBarFrameText(const std::string& text) override;
     void setBar(const TwipsRect& bar) override;
     void close() override;
+    bool changedSinceDrawn() const override { return undrawn_; }
 
     HWND handle() const { return window_; }
 
@@ -50,6 +51,7 @@ private:
     int dpi_ = 96;
     UniqueGdiObject font_;
     HWND window_ = nullptr;  // cleared when the window is destroyed from outside
+    bool undrawn_ = false;   // invalidated here, not painted since
 };
 
 }  // namespace platform::win32

@@ -218,14 +218,16 @@ TEST(ConversionPass, SingleRecordPassReportsOneAfterTheRenames) {
     EXPECT_EQ(fixture.scripted.readFile(fixture.path("Dados.ant")), original);
     std::vector<std::string> order;
     for (const std::string& line : fixture.scripted.transcript()) {
-        if (line.starts_with("percent:") || line.starts_with("file: rename") || line.starts_with("label:")) {
+        if (line.starts_with("bar:") || line.starts_with("percent:") || line.starts_with("file: rename") ||
+            line.starts_with("label:")) {
             order.push_back(line);
         }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"label: Teste", "percent: 0%",
+    // The window opened showing 0%: the first report moves only the bar.
+    EXPECT_EQ(order, (std::vector<std::string>{"label: Teste", "bar: 0",
                                                "file: rename C:\\Loja\\Dados.lpd -> C:\\Loja\\Dados.ant",
                                                "file: rename C:\\Loja\\Dados.x -> C:\\Loja\\Dados.lpd",
-                                               "percent: 100%"}));
+                                               "bar: 2865", "percent: 100%"}));
 }
 
 TEST(ConversionPass, FailedOpenIgnoredIsTreatedAsABadFileNumber) {

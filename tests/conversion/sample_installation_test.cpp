@@ -148,7 +148,7 @@ TEST(SampleInstallationFiles, WrittenFilesMatchAndAreNeverOverwrittenUnasked) {
     for (const auto& f : files) EXPECT_EQ(scratch.readFile("C:\\Loja\\" + f.name), f.bytes) << f.name;
 
     const auto others = sample::makeInstallation(9, 3);
-    EXPECT_THROW(sample::writeInstallation(folder, others, false), std::runtime_error);
+    EXPECT_THROW(sample::writeInstallation(folder, others, false), sample::ExistingFile);
     for (const auto& f : files) EXPECT_EQ(scratch.readFile("C:\\Loja\\" + f.name), f.bytes) << f.name;
 
     sample::writeInstallation(folder, others, true);

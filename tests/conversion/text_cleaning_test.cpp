@@ -44,4 +44,26 @@ TEST(TextCleaning, SearchBeyondSixteenBitPositionsFailsAndGivesAnEmptyText) {
                                                              Answer::Ok)}));
 }
 
+// The last NUL a search can reach stands at position 32,766 (from 1): one
+// further overflows, whatever the length of the text around it.
+TEST(TextCleaning, TheLastReachablePositionIs32766) {
+    struct Case {
+        std::size_t length;
+        std::size_t nulAt;  // from 0
+        bool overflows;
+    };
+    for (const Case& c : {Case{32766, 32765, false}, Case{32767, 32765, false}, Case{32767, 32766, true},
+                          Case{32766, 0, false}, Case{40000, 10, false}}) {
+        ScriptedPlatform scripted;
+        renovex::TextCleaner cleaner(scripted.platform().dialogs);
+        if (c.overflows) scripted.answer(Answer::Ok);
+        std::string text(c.length, 'x');
+        text[c.nulAt] = '\0';
+        std::string expected(c.length, 'x');
+        expected[c.nulAt] = ' ';
+        EXPECT_EQ(cleaner.tiraNulos(text), c.overflows ? std::string() : expected) << c.length << " " << c.nulAt;
+        EXPECT_EQ(scripted.transcriptOf("box").size(), c.overflows ? 1u : 0u) << c.length << " " << c.nulAt;
+    }
+}
+
 }  // namespace

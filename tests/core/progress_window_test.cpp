@@ -73,4 +73,54 @@ TEST(ProgressWindow, EveryReportLetsEventsRunAfterDrawing) {
     EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"bar: 1432.5", "percent: 50%", "events"}));
 }
 
+// A text is sent only when it changes, and events run only when a report
+// changed the picture (a new text, or the bar a pixel wider: 15 twips on the
+// scripted screen); the window ends showing what every report drawn in full
+// would have left.
+TEST(ProgressWindow, TextsAndEventsOnlyForANewPicture) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    scripted.clearTranscript();
+    window.setCaption("Processando...");
+    window.setLabel("Processando...");
+    window.updtStatus(0.0f);     // the one-pixel bar of the opening goes
+    window.updtStatus(0.004f);   // one pixel again
+    window.updtStatus(0.005f);   // still one pixel
+    window.updtStatus(0.25f);
+    window.updtStatus(0.2505f);  // the same pixels, the same percentage
+    window.setLabel("Fitas");
+    window.setLabel("Fitas");
+    window.setCaption("Atualizando o Lumitape");
+    window.setCaption("Atualizando o Lumitape");
+    window.updtStatus(1.0f);
+    window.updtStatus(1.0f);
+    const auto bar = [](float status) { return "bar: " + testsupport::twipsText(renovex::barWidthFor(status)); };
+    EXPECT_EQ(scripted.transcript(),
+              (std::vector<std::string>{bar(0.0f), "events", bar(0.004f), "events", bar(0.005f), bar(0.25f),
+                                        "percent: 25%", "events", bar(0.2505f), "label: Fitas",
+                                        "caption: Atualizando o Lumitape", "bar: 2865", "percent: 100%", "events",
+                                        "bar: 2865"}));
+    const auto& state = scripted.window();
+    EXPECT_EQ(state.label, "Fitas");
+    EXPECT_EQ(state.caption, "Atualizando o Lumitape");
+    EXPECT_EQ(state.percent, "100%");
+    EXPECT_FLOAT_EQ(state.bar.width, 2865.0f);
+}
+
+// A window shown again starts from its opening texts.
+TEST(ProgressWindow, ShownAgainSendsTheTextsOnceMore) {
+    ScriptedPlatform scripted;
+    renovex::ProgressWindow window(scripted.platform().windows);
+    window.show();
+    window.setLabel("Fitas");
+    window.updtStatus(0.5f);
+    window.close();
+    window.show();
+    scripted.clearTranscript();
+    window.setLabel("Fitas");
+    window.updtStatus(0.5f);
+    EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{"label: Fitas", "bar: 1432.5", "percent: 50%", "events"}));
+}
+
 }  // namespace

@@ -135,11 +135,13 @@ TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
                                         "label: Atualizando Caixa...", "label: Salvando Data no Livro Caixa...",
                                         "label: Atualizando o Programa...", "label: Criando Atalhos..."}));
     std::vector<std::string> percents;
-    for (const char* p : {"0",   // sequence
-                          "0", "10", "20", "30", "40", "50", "60", "69", "80", "89", "94", "100",  // new files
+    // A report that shows the percentage already shown leaves it: the
+    // window opens at 0%, where the sequence and the new files begin, and
+    // the date stamp begins at the cash file's 0%.
+    for (const char* p : {"10", "20", "30", "40", "50", "60", "69", "80", "89", "94", "100",    // new files
                           "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100",  // passes
                           "0",                                                                 // cash
-                          "0", "100",                                                          // date stamp
+                          "100",                                                               // date stamp
                           "0", "10", "20", "44", "69", "80", "89", "100",                      // program
                           "25", "100"}) {
         percents.push_back(std::string("percent: ") + p + "%");

@@ -4,9 +4,10 @@
 Builds an update package from a native build and generates a previous-version
 installation. Answers from a pipe that end at the folder chooser must stop
 Renovex with nothing changed. Then runs Renovex in a pseudo-terminal and answers
-its boxes (OK to the warning, the installation folder, Yes to the shortcut,
-OK to the final message), and reads the summary it prints last. Then checks
-the files, the registry and settings files and the autostart entry; runs the
+its boxes (OK to the warning; at the folder chooser a folder without the client
+file, an empty line, then the installation folder; Yes to the shortcut, OK to
+the final message), and reads the summary it prints last. Then checks the
+files, the registry and settings files and the autostart entry; runs the
 updater a second time (it must ask about the installed version, and No must
 change nothing); runs the installed program file, LumitapeTemp, which must
 show its warning; and runs the way back, Desfaz, which must give back the
@@ -204,7 +205,14 @@ def scenario(build, work):
     updater = Terminal([os.path.join(package, "Renovex")], env, work)
     updater.expect("+- Atualização do Lumitape", "ÚNICA VEZ.", "[[ OK ]]   [ Cancelar ]", "Resposta: ")
     updater.type("\r")
-    updater.expect("Selecione a pasta onde está instalado o Lumitape no seu computador :", "cancelar): ")
+    updater.expect("Selecione a pasta onde está instalado o Lumitape no seu computador :",
+                   "A pasta deve conter o arquivo DadosCli.lpd.", "Ctrl-D: encerra o Renovex.", "cancelar): ")
+    # A folder without the client file: the chooser says so, and Renovex asks again.
+    updater.type(work + "\r")
+    updater.expect("A pasta %s não contém o arquivo DadosCli.lpd." % work, "Selecione a pasta", "cancelar): ")
+    # An empty line gives up this choice; Renovex asks again.
+    updater.type("\r")
+    updater.expect("Selecione a pasta", "cancelar): ")
     updater.type(installation + "\r")
     updater.expect("+- Atualizando o Lumitape", "Criando Novos Arquivos...", "Clientes Responsáveis",
                    "Atualizando o Programa...", "Criando Atalhos...", "25%", timeout=300)

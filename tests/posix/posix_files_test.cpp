@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -71,6 +73,29 @@ ErrorNumber failureOf(Action&& action) {
     return ErrorNumber::InvalidCall;
 }
 
+// What a folder holds: each name, exactly as spelled on the disk, with its bytes.
+using FolderBytes = std::map<std::string, Bytes>;
+
+FolderBytes contentsOf(const fs::path& folder) {
+    FolderBytes contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        contents[entry.path().filename().string()] = Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    return contents;
+}
+
+template <class Action>
+std::string failureDescriptionOf(Action&& action) {
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.description();
+    }
+    ADD_FAILURE() << "no failure raised";
+    return {};
+}
+
 TEST_F(PosixFiles, WindowsPathsLieBelowTheDriveRoot) {
     struct Case {
         std::string windowsPath;
@@ -131,6 +156,28 @@ TEST_F(PosixFiles, RecordsAreSlotsOfTheRecordLengthAndReadZeroPastTheEnd) {
     EXPECT_EQ(file->length(), 6) << "reading never extends the file";
 }
 
+TEST_F(PosixFiles, BlocksOfRecordsAreTheirRecordsSideBySide) {
+    put("Meio.lpd", Bytes{9, 8, 7, 6, 5, 4});  // one and a half records of 4
+    auto file = files->openRecordFile("C:\\Meio.lpd", 4);
+    Bytes three(12, 0xEE);
+    file->readRecords(1, three);
+    EXPECT_EQ(three, (Bytes{9, 8, 7, 6, 5, 4, 0, 0, 0, 0, 0, 0}));
+    file->writeRecords(2, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(file->length(), 12);
+    file->close();
+    EXPECT_EQ(get("Meio.lpd"), (Bytes{9, 8, 7, 6, 1, 2, 3, 4, 5, 6, 7, 8}));
+
+    auto other = files->openRecordFile("C:\\Outro.lpd", 4);
+    Bytes partRecord(6);
+    EXPECT_EQ(failureOf([&] { other->readRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(1, Bytes{}); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { other->writeRecords(0, three); }), ErrorNumber::BadRecordNumber);
+    EXPECT_EQ(other->length(), 0);
+    other->close();
+    EXPECT_EQ(failureOf([&] { other->readRecords(1, three); }), ErrorNumber::BadFileNameOrNumber);
+}
+
 TEST_F(PosixFiles, OpeningKeepsOrEmptiesAnExistingFile) {
     put("Dados.lpd", Bytes{1, 2, 3, 4, 5, 6});
     files->openRecordFile("C:\\Dados.lpd", 3)->close();
@@ -184,7 +231,12 @@ TEST_F(PosixFiles, CloseAllInvalidatesEveryOpenFileButNotLaterOnes) {
     auto otherSystem = platform::makeFileSystem(drive.path().string());
     auto elsewhere = otherSystem->openRecordFile("C:\\D.lpd", 2);
 
+    EXPECT_TRUE(record->isOpen());
+    EXPECT_TRUE(bytes->isOpen());
     files->closeAll();
+    EXPECT_FALSE(record->isOpen());
+    EXPECT_FALSE(bytes->isOpen());
+    EXPECT_TRUE(elsewhere->isOpen());
 
     Bytes buffer(2);
     EXPECT_EQ(failureOf([&] { record->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
@@ -193,7 +245,9 @@ TEST_F(PosixFiles, CloseAllInvalidatesEveryOpenFileButNotLaterOnes) {
     elsewhere->write(1, buffer);  // another file system's files stay open
     auto later = files->openRecordFile("C:\\A.lpd", 2);
     later->write(1, Bytes{7, 7});
+    EXPECT_TRUE(later->isOpen());
     later->close();
+    EXPECT_FALSE(later->isOpen());
     EXPECT_EQ(get("A.lpd"), (Bytes{7, 7}));
 }
 
@@ -247,6 +301,117 @@ TEST_F(PosixFiles, CopyReplacesTheTargetWhole) {
     for (const auto& entry : fs::directory_iterator(host("Loja"))) left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{"Config.ini", "Novo.ini"})) << "no temporary file stays behind";
+}
+
+// An installation copied from a Windows PC or a FAT disk: names in capitals.
+TEST_F(PosixFiles, EveryOperationReachesTheFileWhoseNameDiffersOnlyInCase) {
+    using FileSystem = platform::FileSystem;
+    struct Case {
+        const char* what;
+        std::function<void(FileSystem&)> action;
+        FolderBytes after;
+    };
+    const Bytes clients{1, 2, 3, 4};
+    const Bytes cash{9};
+    const std::vector<Case> cases = {
+        {"record file kept",
+         [](FileSystem& f) { f.openRecordFile("C:\\Loja\\DadosCli.lpd", 2)->write(3, Bytes{7, 7}); },
+         {{"DADOSCLI.LPD", {1, 2, 3, 4, 7, 7}}, {"CAIXA.LPD", cash}}},
+        {"record file emptied, folder in another case too",
+         [](FileSystem& f) { f.openRecordFile("C:\\loja\\dadoscli.lpd", 2, true)->close(); },
+         {{"DADOSCLI.LPD", {}}, {"CAIXA.LPD", cash}}},
+        {"byte file", [](FileSystem& f) { f.openByteFile("C:\\LOJA\\DadosCli.Lpd")->write(5, Bytes{5}); },
+         {{"DADOSCLI.LPD", {1, 2, 3, 4, 5}}, {"CAIXA.LPD", cash}}},
+        {"output file", [](FileSystem& f) { f.openForOutput("C:\\Loja\\Caixa.lpd")->close(); },
+         {{"DADOSCLI.LPD", clients}, {"CAIXA.LPD", {}}}},
+        {"a new file gets the name as written", [](FileSystem& f) { f.openForOutput("C:\\LOJA\\Memos.lpd")->close(); },
+         {{"DADOSCLI.LPD", clients}, {"CAIXA.LPD", cash}, {"Memos.lpd", {}}}},
+        {"truncate", [](FileSystem& f) { f.truncate("C:\\Loja\\DadosCli.lpd", 2); },
+         {{"DADOSCLI.LPD", {1, 2}}, {"CAIXA.LPD", cash}}},
+        {"remove", [](FileSystem& f) { f.remove("C:\\Loja\\Caixa.lpd"); }, {{"DADOSCLI.LPD", clients}}},
+        {"rename: the backup gets the name as written",
+         [](FileSystem& f) { f.rename("C:\\Loja\\DadosCli.lpd", "C:\\Loja\\DadosCli.ant"); },
+         {{"DadosCli.ant", clients}, {"CAIXA.LPD", cash}}},
+        {"rename to another spelling of its own name",
+         [](FileSystem& f) { f.rename("C:\\Loja\\DADOSCLI.LPD", "C:\\Loja\\DadosCli.lpd"); },
+         {{"DadosCli.lpd", clients}, {"CAIXA.LPD", cash}}},
+        {"copy over a target in another case",
+         [](FileSystem& f) { f.copy("C:\\Loja\\DadosCli.lpd", "C:\\Loja\\Caixa.lpd"); },
+         {{"DADOSCLI.LPD", clients}, {"CAIXA.LPD", clients}}},
+        {"copy to a new name", [](FileSystem& f) { f.copy("C:\\Loja\\caixa.lpd", "C:\\Loja\\Config.ini"); },
+         {{"DADOSCLI.LPD", clients}, {"CAIXA.LPD", cash}, {"Config.ini", cash}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TemporaryDrive fresh;
+        fs::create_directory(fresh.path() / "Loja");
+        std::ofstream(fresh.path() / "Loja" / "DADOSCLI.LPD", std::ios::binary).write("\x01\x02\x03\x04", 4);
+        std::ofstream(fresh.path() / "Loja" / "CAIXA.LPD", std::ios::binary).write("\x09", 1);
+        const auto onFresh = platform::makeFileSystem(fresh.path().string());
+        c.action(*onFresh);
+        onFresh->closeAll();
+        EXPECT_EQ(contentsOf(fresh.path() / "Loja"), c.after);
+        EXPECT_EQ(std::distance(fs::directory_iterator(fresh.path()), fs::directory_iterator()), 1)
+            << "a second folder was made";
+    }
+}
+
+TEST_F(PosixFiles, QueriesFindNamesWithoutCaseAccentedLettersIncluded) {
+    put("Loja/DADOSCLI.LPD", Bytes(375, 0));
+    put("Lúmitape/ÁGUA.LPD", Bytes(3, 0));
+    put("Lúmitape/\xC9GUA.LPD", Bytes(5, 0));  // "ÉGUA.LPD" written in Latin-1
+    EXPECT_EQ(files->fileLength("C:\\Loja\\DadosCli.lpd"), 375);
+    EXPECT_EQ(files->fileLength("C:\\LÚMITAPE\\água.lpd"), 3);
+    EXPECT_EQ(files->fileLength("C:\\lúmitape\\égua.lpd"), 5);
+    EXPECT_EQ(files->attributes("C:\\loja\\dadoscli.lpd"), platform::kAttrArchive);
+    EXPECT_EQ(files->attributes("C:\\LOJA"), platform::kAttrDirectory);
+    EXPECT_EQ(files->list("C:\\LOJA\\DadosCli.lpd", false), (std::vector<std::string>{"DADOSCLI.LPD"}));
+    EXPECT_EQ(files->list("C:\\lúmitape\\*.lpd", false), (std::vector<std::string>{"ÁGUA.LPD", "\xC9GUA.LPD"}));
+    EXPECT_NO_THROW(files->syncFolder("C:\\LOJA"));
+    EXPECT_EQ(failureOf([&] { files->fileLength("C:\\Loja\\DadosDep.lpd"); }), ErrorNumber::FileNotFound);
+}
+
+TEST_F(PosixFiles, RenameRefusesATargetThatExistsInAnotherCase) {
+    put("Loja/DadosCli.x", Bytes{1});
+    put("Loja/DADOSCLI.LPD", Bytes{2});
+    EXPECT_EQ(failureOf([&] { files->rename("C:\\Loja\\DadosCli.x", "C:\\Loja\\DadosCli.lpd"); }),
+              ErrorNumber::FileAlreadyExists);
+    EXPECT_EQ(contentsOf(host("Loja")), (FolderBytes{{"DadosCli.x", {1}}, {"DADOSCLI.LPD", {2}}}));
+}
+
+TEST_F(PosixFiles, ANameHeldTwiceInDifferentCaseIsAnErrorNamingBoth) {
+    put("Loja/DadosCli.lpd", Bytes{1});
+    put("Loja/DADOSCLI.LPD", Bytes{2});
+    put("Loja/Caixa.lpd", Bytes{3});
+    const FolderBytes before = contentsOf(host("Loja"));
+    const std::string expected = "Arquivo já existe: a pasta " + host("Loja").string() +
+                                 " tem os arquivos DADOSCLI.LPD e DadosCli.lpd, nomes que só diferem em maiúsculas "
+                                 "e minúsculas. Deixe na pasta apenas um deles.";
+    const std::string name = "C:\\Loja\\dadoscli.lpd";
+    const std::vector<std::pair<const char*, std::function<void()>>> operations = {
+        {"openRecordFile", [&] { files->openRecordFile(name, 1); }},
+        {"openByteFile", [&] { files->openByteFile(name); }},
+        {"openForOutput", [&] { files->openForOutput(name); }},
+        {"fileLength", [&] { files->fileLength(name); }},
+        {"attributes", [&] { files->attributes(name); }},
+        {"list", [&] { files->list(name, false); }},
+        {"remove", [&] { files->remove(name); }},
+        {"rename from", [&] { files->rename(name, "C:\\Loja\\DadosCli.ant"); }},
+        {"rename to", [&] { files->rename("C:\\Loja\\Caixa.lpd", name); }},
+        {"copy from", [&] { files->copy(name, "C:\\Loja\\Novo.lpd"); }},
+        {"copy to", [&] { files->copy("C:\\Loja\\Caixa.lpd", name); }},
+        {"truncate", [&] { files->truncate(name, 0); }},
+    };
+    for (const auto& [what, operation] : operations) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(failureOf(operation), ErrorNumber::FileAlreadyExists);
+        EXPECT_EQ(failureDescriptionOf(operation), expected);
+    }
+    files->closeAll();
+    EXPECT_EQ(contentsOf(host("Loja")), before) << "nothing was changed";
+    // Patterns list both; the folder's other files are reached as always.
+    EXPECT_EQ(files->list("C:\\Loja\\dados*.lpd", false), (std::vector<std::string>{"DADOSCLI.LPD", "DadosCli.lpd"}));
+    EXPECT_EQ(files->fileLength("C:\\Loja\\Caixa.lpd"), 1);
 }
 
 TEST_F(PosixFiles, ListingMatchesLikeWindows) {

@@ -138,6 +138,21 @@ TEST(PosixShortPathName, AnExistingPathIsItsOwnShortForm) {
     EXPECT_EQ(driveBuffer.substr(0, windowsShaped.size() + 1), windowsShaped + '\0');
 }
 
+TEST(PosixShortPathName, APathInAnotherCaseIsGivenAsSpelledOnTheDisk) {
+    TempFolder temp;
+    fs::create_directories(temp.path() / "Minha Loja" / "Lumitape");
+    const std::string onDisk = (temp.path() / "Minha Loja" / "Lumitape").string();
+    PosixProcesses processes;
+    std::string buffer(300, '\0');
+    ASSERT_EQ(processes.getShortPathName((temp.path() / "MINHA LOJA" / "lumitape").string(), buffer), onDisk.size());
+    EXPECT_EQ(buffer.substr(0, onDisk.size() + 1), onDisk + '\0');
+
+    PosixProcesses onDrive(temp.path().string());
+    std::string driveBuffer(300, '\0');
+    ASSERT_EQ(onDrive.getShortPathName("C:\\minha loja\\LUMITAPE", driveBuffer), onDisk.size());
+    EXPECT_EQ(driveBuffer.substr(0, onDisk.size() + 1), onDisk + '\0');
+}
+
 TEST(PosixShortPathName, MissingPathGivesZero) {
     TempFolder temp;
     PosixProcesses processes;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -126,6 +127,35 @@ TEST(ProgressOutput, PlainOutputHasOneLinePerChangeOfLabelOrPercentage) {
     EXPECT_EQ(screen.drain(),
               "[Atualizando o Lumitape] Processando... 0%\n"
               "[Atualizando o Lumitape] Convertendo 3%\n");
+}
+
+// A change that alters what the window shows waits for the next run of
+// events; setting what it already shows changes nothing.
+TEST(ProgressOutput, AChangeWaitsForTheNextRunOfEvents) {
+    Pipe screen;
+    Console console(screen.writeEnd(), false);
+    TerminalWindows windows(console);
+    auto window = windows.showStatusWindow(windowAt(15, "0%"));
+    EXPECT_FALSE(window->changedSinceDrawn());
+    window->setBarFrameText("0%");
+    window->setBar({315, 555, 15, 180});
+    window->setFileLabel("Processando...");
+    EXPECT_FALSE(window->changedSinceDrawn());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"percentage", [&] { window->setBarFrameText("1%"); }},
+        {"bar", [&] { window->setBar({315, 555, 30, 180}); }},
+        {"label", [&] { window->setFileLabel("Fitas"); }},
+        {"caption", [&] { window->setCaption("Outra janela"); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_TRUE(window->changedSinceDrawn()) << c.what;
+        windows.doEvents();
+        EXPECT_FALSE(window->changedSinceDrawn()) << c.what;
+    }
 }
 
 TEST(ProgressOutput, TerminalRedrawsInPlaceAndBoxesGoBelow) {

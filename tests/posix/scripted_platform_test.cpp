@@ -3,6 +3,7 @@
 // other tests rely on.
 #include <gtest/gtest.h>
 
+#include "support/failure_script.hpp"
 #include "support/scripted_platform.hpp"
 
 namespace {
@@ -98,6 +99,45 @@ TEST(ScriptedFailures, OccurrenceCountsMatchingCallsAndPersistentKeepsFailing) {
         EXPECT_EQ(scripted.calls("fileLength", "DadosCli"), 4u);
         EXPECT_EQ(scripted.calls("fileLength"), 8u);
     }
+}
+
+// A block of records stands for one read or write a record: it fails whole
+// where one of them would, counting nothing, so that the same records done
+// one at a time meet the rule at the same call.
+TEST(ScriptedFailures, ABlockOfRecordsCountsARecordACallAndFailsWhole) {
+    ScriptedPlatform scripted;
+    scripted.makeFolder("C:\\Loja");
+    scripted.failOn("write", "Caixa", 3, false, Failure(ErrorNumber::DiskFull));
+    scripted.crashOn("read", "Caixa", 2);
+    auto caixa = scripted.platform().files.openRecordFile("C:\\Loja\\Caixa.lpd", 2);
+
+    caixa->writeRecords(1, std::vector<std::uint8_t>{1, 1, 2, 2});
+    EXPECT_EQ(scripted.calls("write", "Caixa"), 2u);
+    try {
+        caixa->writeRecords(3, std::vector<std::uint8_t>{3, 3, 4, 4});
+        ADD_FAILURE() << "the block holding the third write did not fail";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), ErrorNumber::DiskFull);
+    }
+    EXPECT_EQ(scripted.calls("write", "Caixa"), 2u);
+    EXPECT_EQ(scripted.readFile("C:\\Loja\\Caixa.lpd"), (std::vector<std::uint8_t>{1, 1, 2, 2}));
+    EXPECT_THROW(caixa->write(3, std::vector<std::uint8_t>{3, 3}), Failure);
+    caixa->write(3, std::vector<std::uint8_t>{3, 3});
+    caixa->writeRecords(4, std::vector<std::uint8_t>{4, 4, 5, 5});
+    EXPECT_EQ(scripted.calls("write", "Caixa"), 6u);
+    EXPECT_EQ(scripted.readFile("C:\\Loja\\Caixa.lpd"), (std::vector<std::uint8_t>{1, 1, 2, 2, 3, 3, 4, 4, 5, 5}));
+
+    // A crash inside a block fails the block; the record read alone crashes.
+    std::vector<std::uint8_t> two(4);
+    try {
+        caixa->readRecords(1, two);
+        ADD_FAILURE() << "the block holding the crash did not fail";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), ErrorNumber::DeviceIoError);
+    }
+    std::vector<std::uint8_t> one(2);
+    caixa->read(1, one);
+    EXPECT_THROW(caixa->read(2, one), testsupport::SimulatedCrash);
 }
 
 TEST(ScriptedFailures, AFailedFileOperationLeavesTheDiskAsItWasAndIsTranscribedAsFailed) {

@@ -17,6 +17,7 @@
 #include "input_source.hpp"
 #include "message_box_view.hpp"
 #include "platform/failure.hpp"
+#include "temporary_folder.hpp"
 #include "terminal_dialogs.hpp"
 #include "text_layout.hpp"
 #include "test_pipe.hpp"
@@ -135,6 +136,66 @@ TEST(PipedDialogs, FolderChooserReadsAPathLine) {
     EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta"), "/srv/loja/Lumitape");
     EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta"), std::nullopt);
     EXPECT_NE(piped.screen.drain().find("Selecione a pasta"), std::string::npos);
+}
+
+TEST(PipedDialogs, FolderChooserSaysWhatToTypeAndWhenTheClientFileIsMissing) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> files;
+        bool missingLine;
+    };
+    const std::vector<Case> cases = {
+        {"the client file", {"DadosCli.lpd", "Caixa.lpd"}, false},
+        {"the client file in capitals", {"DADOSCLI.LPD"}, false},
+        {"the record of an update cut short", {"Renovex.log", "DadosCli.ant"}, false},
+        {"other files only", {"Caixa.lpd", "DadosCli.ant"}, true},
+        {"nothing", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        posix_test::TemporaryFolder folder;
+        for (const std::string& name : c.files) posix_test::writeWholeFile(folder / name, "x");
+        PipedDialogs piped;
+        piped.answers.write(folder.path() + "\n");
+        EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta :"), folder.path());
+        const std::string screen = piped.screen.drain();
+        EXPECT_NE(screen.find("[Procurar pasta] Selecione a pasta :\n"
+                              "A pasta deve conter o arquivo DadosCli.lpd. Linha vazia: desiste da escolha "
+                              "(o Renovex pergunta de novo). Ctrl-D: encerra o Renovex.\n"
+                              "Caminho da pasta (linha vazia = cancelar): " +
+                              folder.path() + "\n"),
+                  std::string::npos)
+            << screen;
+        const std::string missing = "A pasta " + folder.path() + " não contém o arquivo DadosCli.lpd.\n";
+        EXPECT_EQ(screen.find(missing) != std::string::npos, c.missingLine) << screen;
+    }
+    // A folder that does not exist is for the updater to refuse.
+    PipedDialogs piped;
+    piped.answers.write("/não/existe\n");
+    EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta :"), "/não/existe");
+    EXPECT_EQ(piped.screen.drain().find("não contém"), std::string::npos);
+}
+
+TEST(PipedDialogs, FolderChooserGivesAFolderTypedInAnotherCaseAsSpelledOnTheDisk) {
+    posix_test::TemporaryFolder parent;
+    std::filesystem::create_directories(parent / "Loja Exemplo/Lúmitape");
+    posix_test::writeWholeFile(parent / "Loja Exemplo/Lúmitape/DADOSCLI.LPD", "x");
+    PipedDialogs piped;
+    piped.answers.write(parent.path() + "/LOJA EXEMPLO/lÚmitape\n");
+    EXPECT_EQ(piped.dialogs.chooseFolder("Selecione a pasta :"), parent / "Loja Exemplo/Lúmitape");
+    EXPECT_EQ(piped.screen.drain().find("não contém"), std::string::npos);
+}
+
+TEST(PipedDialogs, PathsInBoxesShowWithSlashes) {
+    PipedDialogs piped;
+    piped.answers.write("\n");
+    piped.dialogs.showMessage({"Criando o arquivo: /srv/loja/inst\\RegMemos.lpd\n\nArquivo já existe",
+                               "Erro em C:\\Loja", Buttons::AbortRetryIgnore, Icon::Exclamation,
+                               DefaultButton::Second});
+    const std::string screen = piped.screen.drain();
+    EXPECT_NE(screen.find("+- Erro em C:/Loja "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("(!)  Criando o arquivo: /srv/loja/inst/RegMemos.lpd "), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('\\'), std::string::npos) << screen;
 }
 
 TEST(TypedFolder, IsMadeAFolderPath) {

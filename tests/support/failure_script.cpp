@@ -29,20 +29,46 @@ void FailureScript::addCrash(std::string operation, std::string pathContains, in
     rules_.push_back(std::move(rule));
 }
 
-void FailureScript::check(std::string_view operation, std::initializer_list<std::string_view> subjects) {
+bool FailureScript::matches(const Rule& rule, std::string_view operation,
+                            std::initializer_list<std::string_view> subjects) const {
+    if (rule.operation != operation) return false;
+    return rule.pathContains.empty() || std::any_of(subjects.begin(), subjects.end(), [&](std::string_view subject) {
+               return containsIgnoringCase(subject, rule.pathContains);
+           });
+}
+
+void FailureScript::count(std::string_view operation, std::initializer_list<std::string_view> subjects,
+                          std::size_t calls) {
     std::vector<std::string> key(subjects.begin(), subjects.end());
     auto found = calls_.find(operation);
     if (found == calls_.end()) found = calls_.emplace(std::string(operation), decltype(found->second){}).first;
-    ++found->second[key];
+    found->second[key] += calls;
+}
+
+void FailureScript::checkMany(std::string_view operation, std::initializer_list<std::string_view> subjects,
+                              std::size_t count) {
+    for (const Rule& rule : rules_) {
+        if (!matches(rule, operation, subjects)) continue;
+        const auto last = static_cast<std::size_t>(rule.matchingCalls) + count;
+        const auto occurrence = static_cast<std::size_t>(rule.occurrence);
+        const bool firesWithin = occurrence > static_cast<std::size_t>(rule.matchingCalls) && occurrence <= last;
+        const bool stillFiring = rule.persistent && occurrence <= last;
+        if (firesWithin || stillFiring) {
+            throw rule.crash ? platform::Failure(platform::ErrorNumber::DeviceIoError) : rule.failure;
+        }
+    }
+    this->count(operation, subjects, count);
+    for (Rule& rule : rules_) {
+        if (matches(rule, operation, subjects)) rule.matchingCalls += static_cast<int>(count);
+    }
+}
+
+void FailureScript::check(std::string_view operation, std::initializer_list<std::string_view> subjects) {
+    count(operation, subjects, 1);
 
     const Rule* firing = nullptr;
     for (Rule& rule : rules_) {
-        if (rule.operation != operation) continue;
-        const bool matches = rule.pathContains.empty() ||
-                             std::any_of(subjects.begin(), subjects.end(), [&](std::string_view subject) {
-                                 return containsIgnoringCase(subject, rule.pathContains);
-                             });
-        if (!matches) continue;
+        if (!matches(rule, operation, subjects)) continue;
         ++rule.matchingCalls;
         const bool fires = rule.matchingCalls == rule.occurrence ||
                            (rule.persistent && rule.matchingCalls > rule.occurrence);

@@ -27,9 +27,18 @@ public:
     void addCrash(std::string operation, std::string pathContains, int occurrence);
     // Counts the call and raises the Failure of a rule that fires on it.
     void check(std::string_view operation, std::initializer_list<std::string_view> subjects);
+    // One call standing for `count` calls (a block of records). When a rule
+    // would fire on any of them, nothing is counted and the call fails (a
+    // crash rule's with 57), so that the same calls made one at a time meet
+    // the rule where they always did; otherwise all of them are counted.
+    void checkMany(std::string_view operation, std::initializer_list<std::string_view> subjects, std::size_t count);
     std::size_t calls(std::string_view operation, std::string_view pathContains) const;
 
 private:
+    struct Rule;
+    bool matches(const Rule& rule, std::string_view operation, std::initializer_list<std::string_view> subjects) const;
+    void count(std::string_view operation, std::initializer_list<std::string_view> subjects, std::size_t calls);
+
     struct Rule {
         std::string operation;
         std::string pathContains;

@@ -61,6 +61,15 @@ public:
         entry_.state().failures.check("write", {entry_.path()});
         inner_->write(record, data);
     }
+    // A block counts as one read or write per record it holds.
+    void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) override {
+        entry_.state().failures.checkMany("read", {entry_.path()}, recordsIn(buffer.size()));
+        inner_->readRecords(first, buffer);
+    }
+    void writeRecords(std::int64_t first, std::span<const std::uint8_t> data) override {
+        entry_.state().failures.checkMany("write", {entry_.path()}, recordsIn(data.size()));
+        inner_->writeRecords(first, data);
+    }
     std::int64_t length() override {
         entry_.state().failures.check("length", {entry_.path()});
         return inner_->length();
@@ -70,8 +79,11 @@ public:
         inner_->flush();
     }
     void close() override { entry_.close(*inner_); }
+    bool isOpen() const override { return inner_->isOpen(); }
 
 private:
+    std::size_t recordsIn(std::size_t bytes) const { return std::max<std::size_t>(1, bytes / inner_->recordLength()); }
+
     OpenFileEntry entry_;
     std::unique_ptr<platform::RecordFile> inner_;
 };
@@ -98,6 +110,7 @@ public:
         inner_->flush();
     }
     void close() override { entry_.close(*inner_); }
+    bool isOpen() const override { return inner_->isOpen(); }
 
 private:
     OpenFileEntry entry_;

@@ -36,6 +36,9 @@
 //   bar: <width>             (twips; twipsText(): shortest exact decimal, "716.25", "0", "4035")
 //   window: close            (explicit close, or the window object destroyed while shown)
 //   events                   (Windows::doEvents)
+//        The window counts as changed and not yet drawn (changedSinceDrawn)
+//        from a new text, or a bar whose width in pixels of 15 twips (as at
+//        96 dpi) differs, until events run.
 //
 //   registry: open <key> access=<HEX> -> <rc>
 //   registry: create <key> class=<class> options=<n> access=<HEX> inherit=<yes|no> -> <rc>[ (created)| (opened)]
@@ -74,7 +77,10 @@
 // failure). operation is the interface method's name:
 //   files:     openRecordFile openByteFile openForOutput fileLength remove
 //              rename copy list attributes closeAll, and on open files
-//              read write length flush close (matched on the file's path)
+//              read write length flush close (matched on the file's path);
+//              a block of records read or written at once counts as one
+//              read or write per record, and fails whole, counting
+//              nothing, when any of them would fail (FailureScript::checkMany)
 //   windows:   showStatusWindow setCaption setFileLabel setBarFrameText setBar
 //              closeWindow doEvents
 //   dialogs:   showMessage chooseFolder
@@ -152,6 +158,7 @@ struct WindowState {
     std::string label;
     std::string percent;
     platform::TwipsRect bar;
+    bool undrawn = false;  // changed since window events last ran
 };
 
 // Formatters shared by the scripted platform and the tests' expected lines.

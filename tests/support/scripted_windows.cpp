@@ -1,5 +1,7 @@
 // The status window of the scripted platform: its state is kept for the
 // tests to look at, every change is transcribed.
+#include <cmath>
+
 #include "scripted_state.hpp"
 
 namespace testsupport {
@@ -23,21 +25,21 @@ public:
     void setCaption(const std::string& caption) override {
         state_->transcribed("caption: " + caption, [&] {
             state_->failures.check("setCaption", {caption});
-            state_->window.caption = caption;
+            change(state_->window.caption, caption);
         });
     }
 
     void setFileLabel(const std::string& text) override {
         state_->transcribed("label: " + text, [&] {
             state_->failures.check("setFileLabel", {text});
-            state_->window.label = text;
+            change(state_->window.label, text);
         });
     }
 
     void setBarFrameText(const std::string& text) override {
         state_->transcribed("percent: " + text, [&] {
             state_->failures.check("setBarFrameText", {text});
-            state_->window.percent = text;
+            change(state_->window.percent, text);
         });
     }
 
@@ -45,9 +47,13 @@ public:
         const std::string width = twipsText(bar.width);
         state_->transcribed("bar: " + width, [&] {
             state_->failures.check("setBar", {width});
+            // The picture of a real window at 96 dpi: 15 twips a pixel.
+            if (pixels(bar.width) != pixels(state_->window.bar.width)) state_->window.undrawn = true;
             state_->window.bar = bar;
         });
     }
+
+    bool changedSinceDrawn() const override { return stillShown() && state_->window.undrawn; }
 
     void close() override {
         state_->transcribed("window: close", [&] {
@@ -58,6 +64,12 @@ public:
     }
 
 private:
+    void change(std::string& shown, const std::string& text) {
+        if (shown != text) state_->window.undrawn = true;
+        shown = text;
+    }
+    static long pixels(float twips) { return twips > 0 ? std::lround(twips / 15.0f) : 0; }
+
     bool stillShown() const { return !closed_ && state_->window.open && state_->windowsShown == showing_; }
 
     std::shared_ptr<State> state_;
@@ -80,7 +92,10 @@ public:
     }
 
     void doEvents() override {
-        state_.transcribed("events", [&] { state_.failures.check("doEvents", {}); });
+        state_.transcribed("events", [&] {
+            state_.failures.check("doEvents", {});
+            state_.window.undrawn = false;
+        });
     }
 
 private:

@@ -155,11 +155,31 @@ TEST_F(FileSystemTest, RecordFileOfAFileWithAPartialLastRecordPadsWithZeros) {
     EXPECT_EQ(buffer, (std::vector<std::uint8_t>{5, 6, 0, 0}));
 }
 
+TEST_F(FileSystemTest, BlocksOfRecordsAreTheirRecordsSideBySide) {
+    const auto made = drive_.makeFile(hostFolder_ + L"\\Meio.lpd", std::string("\x09\x08\x07\x06\x05\x04", 6));
+    auto file = files_->openRecordFile(folder_ + "\\Meio.lpd", 4);
+    std::vector<std::uint8_t> three(12, 0xEE);
+    file->readRecords(1, three);
+    EXPECT_EQ(three, (std::vector<std::uint8_t>{9, 8, 7, 6, 5, 4, 0, 0, 0, 0, 0, 0}));
+    file->writeRecords(2, std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(file->length(), 12);
+    std::vector<std::uint8_t> partRecord(6);
+    EXPECT_EQ(failureOf([&] { file->readRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    EXPECT_EQ(failureOf([&] { file->writeRecords(1, partRecord); }), ErrorNumber::InvalidCall);
+    file->close();
+    EXPECT_EQ(failureOf([&] { file->readRecords(1, three); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(readAll(made), std::string("\x09\x08\x07\x06\x01\x02\x03\x04\x05\x06\x07\x08", 12));
+}
+
 TEST_F(FileSystemTest, CloseAllClosesEveryOpenFile) {
     drive_.makeFolder(hostFolder_);
     auto records = files_->openRecordFile(folder_ + "\\A.lpd", 2);
     auto bytes = files_->openByteFile(folder_ + "\\B.lpd");
+    EXPECT_TRUE(records->isOpen());
+    EXPECT_TRUE(bytes->isOpen());
     files_->closeAll();
+    EXPECT_FALSE(records->isOpen());
+    EXPECT_FALSE(bytes->isOpen());
     std::vector<std::uint8_t> buffer(2, 0);
     EXPECT_EQ(failureOf([&] { records->read(1, buffer); }), ErrorNumber::BadFileNameOrNumber);
     EXPECT_EQ(failureOf([&] { bytes->length(); }), ErrorNumber::BadFileNameOrNumber);

@@ -4,6 +4,8 @@
 
 #include "win32_api.hpp"
 
+#include <functional>
+
 #include "status_window.hpp"
 #include "win32_windows.hpp"
 
@@ -138,6 +140,39 @@ TEST_F(StatusWindowTest, PercentageStaysReadableOverAndBesideTheBar) {
     const auto besideBar = pixelsIn(rest);
     EXPECT_EQ(count(besideBar, kDarkBlue), 0) << "nothing of the bar beyond its width";
     EXPECT_GT(count(besideBar, GetSysColor(COLOR_BTNTEXT)), 0) << "the digits beside the bar in the text colour";
+}
+
+// A change is drawn only when it changes what the window shows: a bar
+// moving by less than a pixel, or a text set to what it already is, leaves
+// the window as painted.
+TEST_F(StatusWindowTest, RedrawsOnlyWhatChangesThePicture) {
+    HWND window = window_->handle();
+    pump();
+    ASSERT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    const float onePixel = 1440.0f / static_cast<float>(dpi_);
+    window_->setBar({315, 555, kBarAtOpening.width + onePixel / 10, 180});
+    window_->setBarFrameText("0%");
+    window_->setFileLabel("Processando...");
+    window_->setCaption("Processando...");
+    EXPECT_FALSE(GetUpdateRect(window, nullptr, FALSE));
+    EXPECT_FALSE(window_->changedSinceDrawn());
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"bar", [&] { window_->setBar({315, 555, kFullBar / 2, 180}); }},
+        {"percentage", [&] { window_->setBarFrameText("50%"); }},
+        {"label", [&] { window_->setFileLabel("Fitas"); }},
+    };
+    for (const auto& c : changes) {
+        pump();
+        c.change();
+        EXPECT_TRUE(GetUpdateRect(window, nullptr, FALSE)) << c.what;
+        EXPECT_TRUE(window_->changedSinceDrawn()) << c.what;
+    }
+    pump();
+    EXPECT_FALSE(window_->changedSinceDrawn());
 }
 
 TEST_F(StatusWindowTest, ClosedFromOutsideTheWindowObjectStaysSafe) {

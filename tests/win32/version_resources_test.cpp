@@ -1,5 +1,7 @@
-// The programs' version information and manifest, read back the way
-// Windows reads them.
+// The shipped programs' version information and manifest, read back the way
+// Windows reads them. The files read are always the 32-bit programs that
+// ship, also when these tests are themselves a 64-bit build running under
+// 64-bit Wine (see tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
 #include "win32_api.hpp"
@@ -96,6 +98,7 @@ TEST(VersionResources, GuiProgramsWithTheirManifests) {
 
         // PE header: 32-bit x86, Windows GUI subsystem (no console window).
         const std::vector<char> image = fileBytes(path);
+        ASSERT_FALSE(image.empty()) << "no program file (a 64-bit build reads the windows preset's: build it first)";
         const std::uint32_t peOffset = littleEndian(image, 0x3C, 4);
         ASSERT_EQ(littleEndian(image, peOffset, 4), 0x00004550u) << "PE signature";
         EXPECT_EQ(littleEndian(image, peOffset + 4, 2), 0x014Cu) << "i386";
@@ -112,6 +115,8 @@ TEST(VersionResources, GuiProgramsWithTheirManifests) {
         FreeLibrary(module);
 
         EXPECT_NE(manifest.find(std::string("level=\"") + expected.executionLevel + "\""), std::string::npos);
+        EXPECT_NE(manifest.find("version=\"1.2.0.1\" processorArchitecture=\"x86\""), std::string::npos)
+            << manifest;
         EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""), std::string::npos)
             << manifest;
         EXPECT_NE(manifest.find(">true</dpiAware>"), std::string::npos);

@@ -2,7 +2,8 @@
 // in the SZDD format of Windows's compress (and Debian's mscompress), into
 // DEST. Exit code 0 on success; otherwise a message on stderr and 1 (2 for
 // a wrong command line). The paths may be Windows-shaped, as the updater
-// forms them. DEST appears complete or not at all.
+// forms them, and their names are found without regard to case. DEST appears
+// complete or not at all.
 #include <fcntl.h>
 #include <mspack.h>
 #include <sys/stat.h>
@@ -18,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.hpp"
 #include "posix_file_paths.hpp"
+#include "posix_name_resolution.hpp"
 
 namespace {
 
@@ -107,8 +110,15 @@ int main(int argc, char** argv) {
         std::cerr << "uso: expand ORIGEM DESTINO\n";
         return 2;
     }
-    const std::string source = platform::posixfs::hostPathFor("", argv[1]);
-    const std::string target = platform::posixfs::hostPathFor("", argv[2]);
+    // Names are found without regard to case, as the updater finds them.
+    std::string source;
+    std::string target;
+    try {
+        source = platform::posixfs::resolvedHostPath(platform::posixfs::hostPathFor("", argv[1]));
+        target = platform::posixfs::resolvedHostPath(platform::posixfs::hostPathFor("", argv[2]));
+    } catch (const platform::Failure& failure) {
+        return fail(failure.description());
+    }
 
     Decompressor decompressor(mspack_create_szdd_decompressor(nullptr));
     if (!decompressor) return fail("a biblioteca de descompressão não pôde ser iniciada");

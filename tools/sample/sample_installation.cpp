@@ -43,7 +43,7 @@ void writeInstallation(const std::filesystem::path& folder, const std::vector<Sa
     if (!overwrite) {
         for (const SampleFile& file : files) {
             if (std::filesystem::exists(folder / file.name)) {
-                throw std::runtime_error((folder / file.name).string() + " already exists");
+                throw ExistingFile((folder / file.name).string() + " already exists");
             }
         }
     }

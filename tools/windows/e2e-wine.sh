@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # End-to-end run of the Windows programs under Wine, as an operator would run
 # them: a generated previous-version installation in "C:\Arquivos de
-# Programas\Lúmitape" of a fresh 32-bit prefix, the update package in
+# Programas\Lúmitape" of a fresh prefix, the update package in
 # "C:\Pacote Atualização", Renovex.exe answered box by box with xdotool on a
 # private X server, then the installation's files, the registry, the settings
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
-# show its warning.
+# show its warning. Before all that, one update is killed in the middle of
+# a pass and run again: it must end with the files of the uninterrupted run.
 #   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
-# WINDOWS_BUILD: the "windows" preset's build (default build/windows);
-# NATIVE_BUILD: a native build for the sample generator (default build/release).
+# The Wine is the one wine-env.sh chooses for this machine (RENOVEX_WINE=32 or
+# 64 forces it): 32-bit Wine in a 32-bit prefix runs the "windows" preset's
+# programs, 64-bit Wine in a 64-bit prefix the "windows64" preset's.
+# WINDOWS_BUILD: that preset's build (default, or when empty, build/windows or
+# build/windows64); NATIVE_BUILD: a native build for the sample generator
+# (default build/release).
 # Screenshots and logs stay in WINDOWS_BUILD/e2e-wine. Prints "e2e-wine: PASS"
 # or "e2e-wine: FAIL: <reason>" last; exit code 0 on pass.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
-windows_build=$(absolute "${1:-build/windows}")
-native_build=$(absolute "${2:-build/release}")
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
+wine_choose
+windows_build=$(absolute "${1:-build/$WINE_PRESET}")
+native_build=$(absolute "${2:-build/release}")
 
 records=400
 artifacts="$windows_build/e2e-wine"
@@ -27,8 +33,15 @@ shots="$artifacts/screenshots"
 work="$artifacts/work"
 
 # ---- the programs and the sample generator ----
-[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset windows -S "$source_dir" -B "$windows_build" >/dev/null
+[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --target Renovex LumitapeTemp -j2 >/dev/null
+for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+    bits=$(pe_bits "$windows_build/$program") || bits="?"
+    if [ "$bits" != "$WINE_BITS" ]; then
+        echo "e2e-wine: FAIL: $windows_build/$program is a $bits-bit program; $WINE_BITS-bit Wine runs the $WINE_PRESET preset's"
+        exit 1
+    fi
+done
 [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
 cmake --build "$native_build" --target make-sample-installation -j2 >/dev/null
 
@@ -58,7 +71,7 @@ check() {  # check COMMAND... -- REASON
 shot() { import -window root "$shots/$1.png"; }
 
 # ---- Wine and the programs ----
-wine_boot
+wine_boot || fail "Wine did not start ($WINE, $WINEARCH prefix)"
 drive_c="$WINEPREFIX/drive_c"
 installation="$drive_c/Arquivos de Programas/Lúmitape"
 package="$drive_c/Pacote Atualização"
@@ -76,7 +89,7 @@ start_program() {  # NAME WINDOWS_PATH [ARGS...]
     (
         cd "$work"
         code=0
-        wine "$@" >"$work/$name.log" 2>&1 || code=$?
+        "$WINE" "$@" >"$work/$name.log" 2>&1 || code=$?
         echo "$code" >"$work/$name.status"
     ) &
     program_pids+=($!)
@@ -117,6 +130,72 @@ answer() {  # WINDOW-ID KEY...
 
 # Dark-blue pixels on the screen: the bar, less the digits drawn over it.
 bar_pixels() { convert "$1" -fill black +opaque '#000080' -fill white -opaque '#000080' -format '%[fx:round(mean*w*h)]' info:; }
+
+# ---- an update killed in the middle of a pass, then run again ----
+# The process is killed while it converts the client file; at that moment
+# every original is still on the disk. The next run offers to continue and
+# must end with exactly the files of the uninterrupted run further down.
+at_start() { echo "$installation/$1"; }
+original_kept() {  # NAME BACKUP
+    cmp -s "$(at_start "$1")" "$before/$1" || cmp -s "$(at_start "$2")" "$before/$1"
+}
+start_program killed 'C:\Pacote Atualização\Renovex.exe'
+wait_window killed '^Atualização do Lumitape$'
+sleep 0.3
+answer "$window" Return
+deadline=$((SECONDS + 120))
+until grep -q '^passe DadosCli.lpd ' "$(at_start Renovex.log)" 2>/dev/null; do
+    [ -z "$(program_status killed)" ] || fail "Renovex ended before converting the client file"
+    [ $SECONDS -lt $deadline ] || fail "the client file's conversion did not begin within 120 s"
+    sleep 0.02
+done
+pkill -KILL -f 'Renovex\.exe' || true
+wait_end killed
+if grep -q '^convertido DadosCli.lpd' "$(at_start Renovex.log)"; then
+    echo "e2e-wine: note: the kill came after the client file was converted"
+fi
+while read -r name backup; do
+    original_kept "$name" "$backup" || fail "$name: the original is neither $name nor $backup after the kill"
+done <<'ORIGINALS'
+Lumitape.ini Lumitape.ant
+DadosCli.lpd DadosCli.ant
+DadosDep.lpd DadosDep.ant
+Caixa.lpd Caixa.ant
+Lumitape.exe Lumitape110.bin
+ORIGINALS
+
+start_program resumed 'C:\Pacote Atualização\Renovex.exe'
+wait_window resumed '^Atualização do Lumitape$'
+warning=$window
+sleep 0.3
+answer "$window" Return
+# The question to continue has the warning's title: wait for the new box.
+deadline=$((SECONDS + 60))
+while window=$(window_id '^Atualização do Lumitape$'); [ -z "$window" ] || [ "$window" = "$warning" ]; do
+    [ -z "$(program_status resumed)" ] || fail "Renovex ended before asking to continue"
+    [ $SECONDS -lt $deadline ] || fail "no question to continue the interrupted update"
+    sleep 0.1
+done
+sleep 0.3
+shot 00-continue-question
+answer "$window" Return  # Sim, the default
+wait_window resumed '^Lumitape$' 300
+sleep 0.3
+answer "$window" Return  # the start-up shortcut: Sim
+wait_window resumed '^Renovex$' 120
+sleep 0.3
+answer "$window" Return
+wait_end resumed
+check [ "$(program_status resumed)" = 0 ] -- "the resumed run ended with code $(program_status resumed)"
+resumed_files="$work/resumed"
+cp -a "$installation" "$resumed_files"
+
+# Back to the installation as it was, for the uninterrupted run.
+rm -rf "$installation"
+cp -a "$before" "$installation"
+"$WINE" reg delete 'HKLM\SOFTWARE\Norvel\Lumitape' /f >/dev/null 2>&1 || true
+"$WINE" reg delete 'HKCU\Software\VB and VBA Program Settings\Lumitape' /f >/dev/null 2>&1 || true
+find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk' -delete
 
 # ---- the update ----
 today_day=$(date +%-d) today_month=$(date +%-m) today_year=$(date +%Y)
@@ -211,7 +290,7 @@ done
 
 # ---- registry, settings, start-up link ----
 # reg query prints in code page 437 and loses the accent: export instead.
-export_key() { wine reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
+export_key() { "$WINE" reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
 machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || fail "no key HKLM\\SOFTWARE\\Norvel\\Lumitape"
 grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail "the product key is missing: $machine"
 grep -q '^"Versão"=' <<<"$machine" || fail "no value \"Versão\": $machine"
@@ -227,6 +306,10 @@ check [ -n "$link" ] -- "no Lumitape.lnk in the Startup folder"
 target=$(printf 'C:\\Arquivos de Programas\\L\xfamitape\\Lumitape.exe')
 LC_ALL=C grep -qaF "$target" "$link" || fail "Lumitape.lnk does not point at the installed program"
 
+# ---- the killed and resumed update ended with the same files ----
+check diff -r -q --exclude=Renovex.log "$resumed_files" "$installation" -- \
+    "the killed and resumed update differs from the uninterrupted one: $(diff -r -q --exclude=Renovex.log "$resumed_files" "$installation" | head -n 5)"
+
 # ---- a second run: the installed version is asked about; No changes nothing ----
 fingerprint() { (cd "$installation" && find . -type f -print0 | sort -z | xargs -0 sha1sum); }
 snapshot=$(fingerprint)
@@ -236,7 +319,7 @@ sleep 0.3
 shot 05-same-version-question
 answer "$window" Tab space  # No
 wait_end again
-check [ "$(program_status again)" = 0 ] -- "the second run ended with code $(program_status again)"
+check [ "$(program_status again)" = 3 ] -- "the second run ended with code $(program_status again), not 3 (nothing done)"
 check [ -z "$(window_id '^Atualização do Lumitape$')" ] -- "the second run went on after No"
 check [ "$(fingerprint)" = "$snapshot" ] -- "the second run changed the installation"
 

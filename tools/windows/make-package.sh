@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows update package: the folder the operator runs Renovex.exe from.
 #   tools/windows/make-package.sh WINDOWS_BUILD EXPAND_EXE PACKAGE_DIR
-# WINDOWS_BUILD holds Renovex.exe and LumitapeTemp.exe (the "windows" preset);
+# WINDOWS_BUILD holds Renovex.exe and LumitapeTemp.exe (the "windows" preset;
+# the "windows64" preset's for a run under 64-bit Wine);
 # EXPAND_EXE is the platform's expansion program (Windows's own expand.exe,
 # or the one of a Wine prefix). PACKAGE_DIR then holds:
 #   Renovex.exe   the updater

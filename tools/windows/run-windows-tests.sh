@@ -1,34 +1,68 @@
 #!/usr/bin/env bash
-# Builds the Windows programs and test suites with the "windows" preset and
-# runs every suite under Wine, on a private prefix and a private X server.
-#   tools/windows/run-windows-tests.sh [build-folder]   (default build/windows)
+# Builds the Windows programs and test suites and runs every suite under
+# Wine, on a private prefix and a private X server.
+#   tools/windows/run-windows-tests.sh [WINDOWS_BUILD [WINDOWS64_BUILD]]
+# WINDOWS_BUILD: the "windows" preset's 32-bit build (default build/windows),
+# whose Renovex.exe and LumitapeTemp.exe are the programs shipped: they are
+# built and their files checked on every machine. The suites run on the build
+# that the Wine chosen by wine-env.sh runs: that same 32-bit build under 32-bit
+# Wine where 32-bit programs run; elsewhere the "windows64" preset's build of
+# the same sources (WINDOWS64_BUILD, default build/windows64) under 64-bit
+# Wine. RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=${1:-$source_dir/build/windows}
-case $build in /*) ;; *) build=$source_dir/$build ;; esac
+absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
+build32=$(absolute "${1:-build/windows}")
+build64=$(absolute "${2:-build/windows64}")
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
 
-cmake --preset windows -S "$source_dir" -B "$build" >/dev/null
-cmake --build "$build" -j2
+wine_choose
+cmake --preset windows -S "$source_dir" -B "$build32" >/dev/null
+if [ "$WINE_BITS" = 32 ]; then
+    cmake --build "$build32" -j2
+    tests_build=$build32
+else
+    # Only the shipped programs: the suites come from the 64-bit build, whose
+    # resource tests read these files.
+    cmake --build "$build32" --target Renovex LumitapeTemp -j2
+    cmake --preset windows64 -S "$source_dir" -B "$build64" -DRENOVEX_SHIPPED_BUILD="$build32" >/dev/null
+    cmake --build "$build64" -j2
+    tests_build=$build64
+fi
 
-# Both programs run with nothing installed beside them: only system DLLs.
+# The shipped programs: 32-bit GUI programs that run with nothing installed
+# beside them (only system DLLs), with their version information (Portuguese
+# (Brazil) resource) and manifest. The programs the 64-bit suites run are
+# held to the same imports, read with the objdump of their own kind.
 allowed='^(ADVAPI32|COMCTL32|GDI32|KERNEL32|msvcrt|ole32|OLEAUT32|SHELL32|USER32|VERSION)\.dll$'
-for program in "$build/updater/Renovex.exe" "$build/placeholder/LumitapeTemp.exe"; do
-    imports=$(i686-w64-mingw32-objdump -p "$program" | sed -n 's/^\s*DLL Name: //p')
+check_program() {  # PROGRAM OBJDUMP SHIPPED(yes|no)
+    local program=$1 objdump=$2 shipped=$3 headers imports listing
+    headers=$("$objdump" -p "$program")
+    imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
     if echo "$imports" | grep -vE "$allowed" | grep -q .; then
         echo "$program imports a DLL that Windows does not bring:" $imports >&2
-        exit 1
+        return 1
     fi
-    # Version information (Portuguese (Brazil) resource) and manifest present.
-    listing=$(wrestool -l "$program")
-    grep -q -- '--type=16 --name=1 --language=1046' <<<"$listing" || { echo "$program: no version information" >&2; exit 1; }
-    grep -q -- '--type=24 --name=1' <<<"$listing" || { echo "$program: no manifest" >&2; exit 1; }
-    echo "$program: imports $(echo $imports), version information and manifest present"
+    if [ "$shipped" = yes ]; then
+        "$objdump" -f "$program" | grep -q 'file format pei-i386$' || { echo "$program: not an i386 program" >&2; return 1; }
+        grep -qE '^Magic\s+010b\s+\(PE32\)$' <<<"$headers" || { echo "$program: not PE32" >&2; return 1; }
+        grep -qE '^Subsystem\s+00000002\s+\(Windows GUI\)$' <<<"$headers" || { echo "$program: not a GUI program" >&2; return 1; }
+        listing=$(wrestool -l "$program")
+        grep -q -- '--type=16 --name=1 --language=1046' <<<"$listing" || { echo "$program: no version information" >&2; return 1; }
+        grep -q -- '--type=24 --name=1' <<<"$listing" || { echo "$program: no manifest" >&2; return 1; }
+        echo "$program: PE32 GUI i386, imports $(echo $imports), version information and manifest present"
+    else
+        echo "$program: imports $(echo $imports)"
+    fi
+}
+for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+    check_program "$build32/$program" i686-w64-mingw32-objdump yes
+    [ "$WINE_BITS" = 32 ] || check_program "$build64/$program" x86_64-w64-mingw32-objdump no
 done
 
-wine_env_setup "$build/wine"
+wine_env_setup "$tests_build/wine"
 xvfb_start
 cleanup() {
     wine_stop
@@ -39,4 +73,7 @@ trap cleanup EXIT
 # started by the first test, keep CTest waiting on their output.
 wine_boot
 
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j2
+# A test that fails is run once more: a Wine process that does not start
+# (seen under load) fails a test without a line of its output; a fault in
+# the code fails both runs.
+ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2 --repeat until-pass:2

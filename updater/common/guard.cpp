@@ -53,9 +53,22 @@ FailureListenerScope::~FailureListenerScope() {
     currentListener = previous_;
 }
 
+namespace {
+bool boxesWithheld = false;
+}
+
+WithheldBoxesScope::WithheldBoxesScope() : previous_(boxesWithheld) {
+    boxesWithheld = true;
+}
+
+WithheldBoxesScope::~WithheldBoxesScope() {
+    boxesWithheld = previous_;
+}
+
 Guard::Guard(platform::Dialogs& dialogs, ErrorPolicy policy) : dialogs_(dialogs), policy_(std::move(policy)) {}
 
 StepResult Guard::decide(const Failure& failure) {
+    if (boxesWithheld) throw BoxWithheld{};
     if (policy_.beforeDialog) policy_.beforeDialog();
     const MessageBox box = policy_.box(failure);
     const Answer answer = dialogs_.showMessage(box);

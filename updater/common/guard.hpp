@@ -53,6 +53,24 @@ private:
     FailureListener* previous_;
 };
 
+// Raised instead of a box while boxes are withheld.
+struct BoxWithheld {};
+
+// While the scope lasts (one thread), a failure that would be put to the
+// operator raises BoxWithheld at once instead, with nothing shown, heard or
+// closed: work done ahead is undone and done again step by step, and the box
+// then appears in its place.
+class WithheldBoxesScope {
+public:
+    WithheldBoxesScope();
+    ~WithheldBoxesScope();
+    WithheldBoxesScope(const WithheldBoxesScope&) = delete;
+    WithheldBoxesScope& operator=(const WithheldBoxesScope&) = delete;
+
+private:
+    bool previous_;
+};
+
 class Guard {
 public:
     Guard(platform::Dialogs& dialogs, ErrorPolicy policy);

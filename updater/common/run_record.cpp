@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "platform/failure.hpp"
 
@@ -182,13 +183,7 @@ RunRecord::RunRecord(platform::Platform& platform, std::string installationFolde
     : platform_(platform), folder_(std::move(installationFolder)) {}
 
 bool RunRecord::exists() {
-    try {
-        platform_.files.attributes(path());
-        return true;
-    } catch (const platform::Failure& failure) {
-        if (failure.number() == platform::ErrorNumber::FileNotFound) return false;
-        throw;
-    }
+    return pathExists(platform_.files, path());
 }
 
 const RecordedUpdate& RunRecord::read() {

@@ -1,6 +1,7 @@
 // AtualizaCaixa: Caixa.lpd from 20-byte to 14-byte records. Record 1 has a
 // rule of its own and is converted before the count is formed; records 2 on
 // fold amounts A and B into one single-precision sum.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "conversion/conversion_pass.hpp"
 #include "conversion/converted_file.hpp"
 #include "conversion/converter_fields.hpp"
+#include "conversion/records_ahead.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -62,6 +64,14 @@ void ClsAtualiza::convertFirstCashRecord() {
     record::copyField(oldCash_, OldCash::kAmountB, newCash_, NewCash::kValue2);
     record::copyField(oldCash_, OldCash::kAmountA, newCash_, NewCash::kValue6);
     record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue10);
+}
+
+// Records 2 on, the steps of the loop below between the read and the write.
+void ClsAtualiza::convertCashRecord() {
+    record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger);
+    addCashAmounts();
+    record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6);
+    record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10);
 }
 
 void ClsAtualiza::addCashAmounts() {
@@ -116,17 +126,27 @@ void ClsAtualiza::atualizaCaixa(RunRecord* record) {
         return;
     }
 
-    for (std::int32_t i = 2; i <= bound; ++i) {
-        if (!step([&] { opened(data).read(i, oldCash_); })) return;
-        if (!step([&] { record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger); })) return;
-        if (!step([&] { addCashAmounts(); })) return;
-        if (!step([&] { record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6); })) return;
-        if (!step([&] { record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10); })) return;
-        if (!step([&] { opened(temp).write(i, newCash_); })) return;
-        if (!step([&] {
-                if (i % kProgressInterval == 0) progress_.updtStatus(static_cast<float>(static_cast<double>(i) / count));
-            })) {
-            return;
+    RecordsAhead ahead(kOldCashLength, kNewCashLength, nullptr);
+    for (std::int32_t first = 2; first <= bound; first += ahead.blockRecords()) {
+        const std::int32_t last = std::min<std::int32_t>(bound, first + ahead.blockRecords() - 1);
+        const bool convertedAhead = ahead.convert(data.get(), temp.get(), first, last, oldCash_, newCash_,
+                                                  [&](std::int32_t) { convertCashRecord(); });
+        for (std::int32_t i = first; i <= last; ++i) {
+            if (!convertedAhead) {
+                if (!step([&] { opened(data).read(i, oldCash_); })) return;
+                if (!step([&] { record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger); })) return;
+                if (!step([&] { addCashAmounts(); })) return;
+                if (!step([&] { record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6); })) return;
+                if (!step([&] { record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10); })) return;
+                if (!step([&] { opened(temp).write(i, newCash_); })) return;
+            }
+            if (!step([&] {
+                    if (i % kProgressInterval == 0) {
+                        progress_.updtStatus(static_cast<float>(static_cast<double>(i) / count));
+                    }
+                })) {
+                return;
+            }
         }
     }
 

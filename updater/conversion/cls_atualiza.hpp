@@ -37,6 +37,7 @@ private:
     static std::string limpaData(const std::string& text);
 
     void convertFirstCashRecord();
+    void convertCashRecord();
     void addCashAmounts();
     // Fills date record `index` with today's date number and 0.
     void stampDate(std::size_t index);

@@ -1,11 +1,14 @@
 #include "conversion/conversion_pass.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 
 #include "common/guard.hpp"
 #include "conversion/converted_file.hpp"
+#include "conversion/memo_store.hpp"
+#include "conversion/records_ahead.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -88,16 +91,22 @@ private:
         if (bounded == StepResult::Aborted) return closeFiles();
         if (bounded != StepResult::Done) return abandon();
 
-        for (std::int16_t i = 1; i <= bound; ++i) {
-            if (!convertRecord(i)) return closeFiles();
-            if (!step([&] {
-                    if (i % definition_.progressInterval == 0) {
-                        services_.progress.updtStatus(static_cast<float>(static_cast<double>(i) / count));
-                    }
-                })) {
-                return closeFiles();
+        RecordsAhead ahead(definition_.oldLength, definition_.newLength, &services_.memos);
+        for (std::int32_t first = 1; first <= bound; first += ahead.blockRecords()) {
+            const std::int32_t last = std::min<std::int32_t>(bound, first + ahead.blockRecords() - 1);
+            const bool convertedAhead =
+                ahead.convert(data_.get(), temp_.get(), first, last, buffers_.oldRecord, buffers_.newRecord,
+                              [&](std::int32_t number) { convertOnly(number); });
+            for (std::int32_t i = first; i <= last; ++i) {
+                if (!convertedAhead && !convertRecord(i)) return closeFiles();
+                if (!step([&] {
+                        if (i % definition_.progressInterval == 0) {
+                            services_.progress.updtStatus(static_cast<float>(static_cast<double>(i) / count));
+                        }
+                    })) {
+                    return closeFiles();
+                }
             }
-            if (i == std::numeric_limits<std::int16_t>::max()) break;
         }
         if (!step([&] { services_.progress.updtStatus(1); })) return closeFiles();
         if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
@@ -131,10 +140,14 @@ private:
     }
 
     bool convertRecord(std::int32_t number) {
-        ConverterContext context{services_.cleaner, services_.memos, number};
         return step([&] { opened(data_).read(number, buffers_.oldRecord); }) &&
-               step([&] { definition_.converter(buffers_.oldRecord, buffers_.newRecord, context); }) &&
+               step([&] { convertOnly(number); }) &&
                step([&] { opened(temp_).write(number, buffers_.newRecord); });
+    }
+
+    void convertOnly(std::int32_t number) {
+        ConverterContext context{services_.cleaner, services_.memos, number};
+        definition_.converter(buffers_.oldRecord, buffers_.newRecord, context);
     }
 
     // Without a valid record count nothing is converted and the data file

@@ -1,6 +1,8 @@
 #include "conversion/memo_store.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -32,9 +34,6 @@ std::string trimSpaces(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-}  // namespace
-
-namespace {
 std::int64_t lengthOrZero(platform::FileSystem& files, const std::string& path) {
     try {
         return files.fileLength(path);
@@ -43,55 +42,154 @@ std::int64_t lengthOrZero(platform::FileSystem& files, const std::string& path) 
         throw;
     }
 }
+
+// Opened only to be put on the disk, as when nothing was saved this run.
+template <class File>
+void flushAndClose(std::unique_ptr<File> file) {
+    file->flush();
+    file->close();
+}
+
 }  // namespace
 
+namespace {
+ErrorPolicy saveFailureBox(std::function<void()> closeFiles) {
+    ErrorPolicy policy = okBox(std::nullopt, platform::Icon::Exclamation, StepResult::Aborted);
+    policy.beforeDialog = std::move(closeFiles);
+    return policy;
+}
+}  // namespace
+
+MemoStore::MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, std::string installationFolder)
+    : files_(files),
+      folder_(std::move(installationFolder)),
+      guard_(dialogs, saveFailureBox([this] { closeFiles(); })) {}
+
+void MemoStore::forgetClosedFiles() {
+    if (!texts_.open()) texts_ = {};
+    if (!index_.open()) index_ = {};
+}
+
+void MemoStore::closeFiles() noexcept {
+    texts_ = {};
+    index_ = {};
+}
+
 MemoStore::Lengths MemoStore::lengths() {
-    return {lengthOrZero(files_, folder_ + kMemoTextFile), lengthOrZero(files_, folder_ + kMemoIndexFile)};
+    forgetClosedFiles();
+    return {texts_.open() ? texts_.length : lengthOrZero(files_, folder_ + kMemoTextFile),
+            index_.open() ? index_.length : lengthOrZero(files_, folder_ + kMemoIndexFile)};
 }
 
 void MemoStore::truncateTo(const Lengths& lengths) {
+    // Cut by name, with no handle of the store's left open on either file.
+    closeFiles();
     const Lengths now = this->lengths();
     if (now.texts > lengths.texts) files_.truncate(folder_ + kMemoTextFile, lengths.texts);
     if (now.index > lengths.index) files_.truncate(folder_ + kMemoIndexFile, lengths.index);
 }
 
 void MemoStore::flushToDisk() {
-    auto texts = files_.openByteFile(folder_ + kMemoTextFile);
-    texts->flush();
-    texts->close();
-    auto index = files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength);
-    index->flush();
-    index->close();
+    forgetClosedFiles();
+    try {
+        if (texts_.open()) {
+            texts_.file->flush();
+        } else {
+            flushAndClose(files_.openByteFile(folder_ + kMemoTextFile));
+        }
+        if (index_.open()) {
+            index_.file->flush();
+        } else {
+            flushAndClose(files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength));
+        }
+    } catch (const platform::Failure&) {
+        // A retry puts the files on the disk through fresh handles.
+        closeFiles();
+        throw;
+    }
 }
 
-MemoStore::MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, std::string installationFolder)
-    : files_(files), dialogs_(dialogs), folder_(std::move(installationFolder)) {}
+void MemoStore::beginAhead() {
+    ahead_ = {};
+    ahead_.active = true;
+}
+
+void MemoStore::keep(std::int64_t position, std::span<const std::uint8_t> text, std::int32_t number,
+                     std::span<const std::uint8_t> entry) {
+    if (!ahead_.kept()) {
+        ahead_.firstPosition = position;
+        ahead_.firstNumber = number;
+    }
+    const auto keptEntries = static_cast<std::int64_t>(ahead_.index.size() / kIndexRecordLength);
+    // Not following the last save kept: saved one at a time instead.
+    if (position != ahead_.firstPosition + static_cast<std::int64_t>(ahead_.texts.size()) ||
+        number != ahead_.firstNumber + keptEntries) {
+        throw platform::Failure(platform::ErrorNumber::InvalidCall);
+    }
+    ahead_.texts.insert(ahead_.texts.end(), text.begin(), text.end());
+    ahead_.index.insert(ahead_.index.end(), entry.begin(), entry.end());
+}
+
+void MemoStore::writeAhead() {
+    if (!ahead_.kept()) return;
+    if (!texts_.open() || !index_.open()) throw platform::Failure(platform::ErrorNumber::BadFileNameOrNumber);
+    ahead_.writing = true;
+    texts_.file->write(ahead_.firstPosition, ahead_.texts);
+    index_.file->writeRecords(ahead_.firstNumber, ahead_.index);
+}
+
+void MemoStore::endAhead() {
+    ahead_ = {};
+}
+
+void MemoStore::abandonAhead() {
+    const Ahead abandoned = std::exchange(ahead_, {});
+    // What was kept never reached the disk, but the lengths the store knew
+    // counted it: the next save reads them from the disk again.
+    closeFiles();
+    if (abandoned.writing) truncateTo(abandoned.before);
+}
 
 void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
     text = trimSpaces(text);
     if (text.empty()) return;
-    // The files are closed by their handles going out of scope, before the box.
-    Guard guard(dialogs_, okBox(std::nullopt, platform::Icon::Exclamation, StepResult::Aborted));
-    StepResult saved = guard.run([&] {
-        const std::string indexPath = folder_ + kMemoIndexFile;
-        double next = std::nearbyint(static_cast<double>(files_.fileLength(indexPath)) / kIndexRecordLength + 1);
+    StepResult saved = guard_.run([&] {
+        forgetClosedFiles();
+        // The steps, and what a failure at each leaves behind, are those of
+        // a save that opens both files itself; only the opens are kept.
+        const std::int64_t indexLength = index_.open() ? index_.length : files_.fileLength(folder_ + kMemoIndexFile);
+        double next = std::nearbyint(static_cast<double>(indexLength) / kIndexRecordLength + 1);
         memoNumber = toInt32(next);
 
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
             throw platform::Failure(platform::ErrorNumber::Overflow);
         }
         const auto textLength = static_cast<std::int32_t>(text.size());
-        auto memoText = files_.openByteFile(folder_ + kMemoTextFile);
-        std::int32_t position = toInt32(static_cast<double>(memoText->length()) + 1);
-        memoText->write(position, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-        memoText->close();
+        if (!texts_.open()) {
+            texts_.file = files_.openByteFile(folder_ + kMemoTextFile);
+            texts_.length = texts_.file->length();
+        }
+        std::int32_t position = toInt32(static_cast<double>(texts_.length) + 1);
+        const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        const std::int64_t textsBefore = texts_.length;
+        if (!ahead_.active) texts_.file->write(position, bytes);
+        texts_.length = std::max(texts_.length, std::int64_t{position} - 1 + textLength);
 
-        auto index = files_.openRecordFile(indexPath, kIndexRecordLength);
+        if (!index_.open()) {
+            index_.file = files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength);
+            index_.length = indexLength;
+        }
         std::uint8_t entry[kIndexRecordLength] = {};
         record::writeInt32(entry, kStartOffset, position);
         record::writeInt32(entry, kLengthOffset, textLength);
-        index->write(memoNumber, entry);
-        index->close();
+        if (ahead_.active) {
+            if (!ahead_.kept()) ahead_.before = {textsBefore, indexLength};
+            keep(position, bytes, memoNumber, entry);
+        } else {
+            index_.file->write(memoNumber, entry);
+        }
+        const std::int64_t indexEnd = std::int64_t{memoNumber} * static_cast<std::int64_t>(kIndexRecordLength);
+        index_.length = std::max(index_.length, indexEnd);
     });
     // A number whose text or index record was never written must not be
     // kept: no record may point at a missing memo or one a later save reuses.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "platform/failure.hpp"
 
@@ -31,17 +32,6 @@ constexpr std::array<NewFile, 11> kNewFiles = {{
     {"\\FitasDev.lpd", 1.0f},
 }};
 
-// Any entry of that name counts, hidden ones included: it must not be emptied.
-bool pathExists(platform::FileSystem& files, const std::string& path) {
-    try {
-        files.attributes(path);
-        return true;
-    } catch (const platform::Failure& failure) {
-        if (failure.number() == platform::ErrorNumber::FileNotFound) return false;
-        throw;
-    }
-}
-
 // "criado NAME" for each file about to be made, before any is: the way back
 // removes only what this update made, and a file made without its line
 // would stay behind. False when the operator chose Abort.
@@ -64,6 +54,7 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
     Guard guard(platform.dialogs, errorDialogWithPrefix("Criando o arquivo: " + fullName + "\n\n"));
     std::unique_ptr<platform::OutputFile> file;
     if (!guard.proceed([&] {
+            // Any entry of that name must not be emptied, a hidden one included.
             if (!pathExists(platform.files, fullName)) file = platform.files.openForOutput(fullName);
         })) {
         return;

@@ -1,6 +1,7 @@
 #include "driver/progress_window.hpp"
 
 #include <cmath>
+#include <utility>
 
 namespace renovex {
 
@@ -29,23 +30,37 @@ void ProgressWindow::show() {
     layout.barFrame = kBarFrame;
     layout.barFrameText = "0%";
     window_ = windows_.showStatusWindow(layout);
+    caption_ = layout.caption;
+    label_ = layout.fileLabelText;
+    percent_ = layout.barFrameText;
 }
 
 void ProgressWindow::setCaption(const std::string& caption) {
-    if (window_) window_->setCaption(caption);
+    if (!window_ || caption == caption_) return;
+    window_->setCaption(caption);
+    caption_ = caption;
 }
 
 void ProgressWindow::setLabel(const std::string& text) {
-    if (window_) window_->setFileLabel(text);
+    if (!window_ || text == label_) return;
+    window_->setFileLabel(text);
+    label_ = text;
 }
 
 void ProgressWindow::updtStatus(float status) {
     bar_.width = barWidthFor(status);
     if (window_) {
         window_->setBar(bar_);
-        window_->setBarFrameText(std::to_string(percentFor(status)) + "%");
+        std::string percent = std::to_string(percentFor(status)) + "%";
+        if (percent != percent_) {
+            window_->setBarFrameText(percent);
+            percent_ = std::move(percent);
+        }
     }
-    windows_.doEvents();
+    // Events run when the report changed the picture: most reports move the
+    // bar by less than a pixel, and each run of events costs a round trip to
+    // the window system.
+    if (!window_ || window_->changedSinceDrawn()) windows_.doEvents();
 }
 
 void ProgressWindow::close() {

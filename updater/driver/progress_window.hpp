@@ -43,6 +43,12 @@ private:
     platform::Windows& windows_;
     std::unique_ptr<platform::StatusWindow> window_;
     platform::TwipsRect bar_ = status_layout::kBarAtDesign;
+    // The texts the window shows: a report that would show them again
+    // leaves them alone (the window itself redraws the bar only when its
+    // width on the screen changes, and events run only then).
+    std::string caption_;
+    std::string label_;
+    std::string percent_;
 };
 
 }  // namespace renovex

@@ -1,8 +1,10 @@
 #pragma once
 // The file system. Paths are UTF-8 texts as the core forms them: a folder
-// path followed by a name that begins with a backslash. Every operation that
-// fails raises a Failure (53 file not found, 58 file already exists, 70
-// permission denied, 61 disk full, ...).
+// path followed by a name that begins with a backslash. Names are found
+// without regard to case, as on Windows: an existing file whose name differs
+// only in case is that file; a new file gets the name as written. Every
+// operation that fails raises a Failure (53 file not found, 58 file already
+// exists, 70 permission denied, 61 disk full, ...).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,10 +31,16 @@ public:
     virtual void read(std::int64_t record, std::span<std::uint8_t> buffer) = 0;
     // Writes record n; writing beyond the end extends the file.
     virtual void write(std::int64_t record, std::span<const std::uint8_t> data) = 0;
+    // Records first, first + 1, ... at once: buffer and data hold a whole
+    // number of records (else 5). A failure may leave part of a write done.
+    virtual void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) = 0;
+    virtual void writeRecords(std::int64_t first, std::span<const std::uint8_t> data) = 0;
     virtual std::int64_t length() = 0;
     // Pushes everything written so far to the disk.
     virtual void flush() = 0;
     virtual void close() = 0;
+    // False once closed, by close() or by the file system closing every open file.
+    virtual bool isOpen() const = 0;
 };
 
 // A file of bytes addressed by 1-based position.
@@ -46,6 +54,8 @@ public:
     // Pushes everything written so far to the disk.
     virtual void flush() = 0;
     virtual void close() = 0;
+    // False once closed, by close() or by the file system closing every open file.
+    virtual bool isOpen() const = 0;
 };
 
 // A file opened for sequential writing (created, or emptied when present).

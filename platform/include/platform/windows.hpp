@@ -36,6 +36,9 @@ public:
     // Width in twips, rounded to whole device pixels when drawn.
     virtual void setBar(const TwipsRect& bar) = 0;
     virtual void close() = 0;
+    // True when a change made through this object changed the picture and
+    // has not been drawn yet (it is when window events next run).
+    virtual bool changedSinceDrawn() const = 0;
 };
 
 class Windows {

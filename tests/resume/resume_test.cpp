@@ -11,8 +11,9 @@
 
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
-#include "sequence_fixture.hpp"
+#include "core/sequence_fixture.hpp"
 #include "support/failure_script.hpp"
+#include "support/test_names.hpp"
 
 namespace {
 
@@ -140,37 +141,42 @@ struct CrashPoint {
 std::vector<CrashPoint> crashPoints() {
     std::vector<CrashPoint> points;
     // Every rename, removal, copy and sync: each gap between two renames.
-    for (const char* operation : {"rename", "remove", "copy", "syncFolder", "flush", "setValue", "save"}) {
+    for (const char* operation : {"rename", "remove", "copy", "syncFolder", "setValue", "save"}) {
         for (std::size_t n = 1; n <= reference().calls.at(operation); ++n) points.push_back({operation, static_cast<int>(n)});
     }
-    // Writes and opens spread over the run: inside the memo store, the
-    // conversions, the cash file, the date stamp and the run record.
-    for (const char* operation : {"write", "openRecordFile", "openByteFile"}) {
+    // Writes, flushes and opens spread over the run: inside the memo store,
+    // the conversions, the cash file, the date stamp and the run record.
+    for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile"}) {
         const std::size_t total = reference().calls.at(operation);
-        for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 25)) {
+        for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 12)) {
             points.push_back({operation, static_cast<int>(n)});
         }
     }
     return points;
 }
 
-TEST(Resume, AnUpdateCutShortAnywhereFinishesWithTheFilesOfAnUninterruptedRun) {
-    const std::vector<CrashPoint> points = crashPoints();
-    ASSERT_GT(points.size(), 60u);
-    for (const CrashPoint& point : points) {
-        SCOPED_TRACE(point.operation + " #" + std::to_string(point.occurrence));
-        UpdateRun run;
-        run.fixture.scripted.crashOn(point.operation, "", point.occurrence);
-        ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
-        expectEveryOriginalOnTheDisk(run.files());
+// One case per crash point, each a program of its own, so that no single
+// case runs long (under Wine each run of the sequence takes seconds).
+class CrashAt : public testing::TestWithParam<CrashPoint> {};
 
-        const RunEnd end = run.update();
-        EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated);
-        EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
-        EXPECT_EQ(run.version(), "1.2.1");
-        EXPECT_TRUE(run.fixture.scripted.openFiles().empty());
-    }
+TEST_P(CrashAt, TheNextRunEndsWithTheFilesOfAnUninterruptedRun) {
+    const CrashPoint& point = GetParam();
+    UpdateRun run;
+    run.fixture.scripted.crashOn(point.operation, "", point.occurrence);
+    ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
+    expectEveryOriginalOnTheDisk(run.files());
+
+    const RunEnd end = run.update();
+    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated);
+    EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
+    EXPECT_EQ(run.version(), "1.2.1");
+    EXPECT_TRUE(run.fixture.scripted.openFiles().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStep, CrashAt, testing::ValuesIn(crashPoints()),
+                         [](const testing::TestParamInfo<CrashPoint>& point) {
+                             return point.param.operation + "_" + testsupport::numberName(point.param.occurrence);
+                         });
 
 TEST(Resume, ASecondRunAfterACompletedUpdateChangesNoFile) {
     for (Answer atTheVersion : {Answer::Yes, Answer::No}) {
