@@ -46,7 +46,7 @@ work="$build/benchmark"
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake --preset release -S "$source_dir" -B "$build" >/dev/null
 fi
-cmake --build "$build" --target Renovex LumitapeTemp renovex_expand make-sample-installation -j2 >/dev/null
+cmake --build "$build" --target Renovex Desfaz LumitapeTemp renovex_expand make-sample-installation -j2 >/dev/null
 rm -rf -- "$work"
 mkdir -p "$work"
 installation="$work/installation"

@@ -6,6 +6,7 @@
 
 #include "interruption.hpp"
 #include "platform/failure.hpp"
+#include "text_layout.hpp"
 
 namespace platform::posix {
 
@@ -15,7 +16,8 @@ void PosixApplication::setInterruptionNotice(const std::string& text) {
 
 void PosixApplication::showSummary(const std::string& text) {
     if (console_.hasLiveBlock()) console_.eraseLiveBlock();
-    std::string shown = "\n" + text;
+    // The core forms paths the Windows way; the operator reads them with '/'.
+    std::string shown = "\n" + withSlashes(text);
     if (shown.back() != '\n') shown += '\n';
     console_.write(shown);
 }

@@ -1,5 +1,5 @@
 // The summary after the last box: on the terminal, below what was there,
-// with the progress window's live lines taken away first.
+// with the progress window's live lines taken away first, paths with '/'.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +15,7 @@ using platform::posix::Console;
 using platform::posix::PosixApplication;
 using posixtest::Pipe;
 
-TEST(PosixApplication, SummaryFollowsAnEmptyLineAndEndsWithALineEnd) {
+TEST(PosixApplication, SummaryFollowsAnEmptyLineEndsWithALineEndAndShowsPathsWithSlashes) {
     struct Case {
         std::string text;
         std::string shown;
@@ -24,6 +24,8 @@ TEST(PosixApplication, SummaryFollowsAnEmptyLineAndEndsWithALineEnd) {
         {"Resumo da atualização:\n  DadosCli.lpd: 2 registros (375 → 347 bytes)",
          "\nResumo da atualização:\n  DadosCli.lpd: 2 registros (375 → 347 bytes)\n"},
         {"Volta à versão anterior:\n  Caixa.lpd ← Caixa.ant\n", "\nVolta à versão anterior:\n  Caixa.lpd ← Caixa.ant\n"},
+        {"Resumo da atualização:\n  Registro da atualização: /srv/loja\\Renovex.log",
+         "\nResumo da atualização:\n  Registro da atualização: /srv/loja/Renovex.log\n"},
     };
     for (const Case& c : cases) {
         Pipe screen;

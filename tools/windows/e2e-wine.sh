@@ -6,7 +6,8 @@
 # private X server, then the installation's files, the registry, the settings
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
-# show its warning. Before all that, one update is killed in the middle of
+# show its warning; the way back, Desfaz.exe, must then give the installation
+# back byte for byte and take the version, options and link away. Before all that, one update is killed in the middle of
 # a pass and run again: it must end with the files of the uninterrupted run.
 #   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
 # The Wine is the one wine-env.sh chooses for this machine (RENOVEX_WINE=32 or
@@ -27,15 +28,15 @@ wine_choose
 windows_build=$(absolute "${1:-build/$WINE_PRESET}")
 native_build=$(absolute "${2:-build/release}")
 
-records=400
+records=3000
 artifacts="$windows_build/e2e-wine"
 shots="$artifacts/screenshots"
 work="$artifacts/work"
 
 # ---- the programs and the sample generator ----
 [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
-cmake --build "$windows_build" --target Renovex LumitapeTemp -j2 >/dev/null
-for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp -j2 >/dev/null
+for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe; do
     bits=$(pe_bits "$windows_build/$program") || bits="?"
     if [ "$bits" != "$WINE_BITS" ]; then
         echo "e2e-wine: FAIL: $windows_build/$program is a $bits-bit program; $WINE_BITS-bit Wine runs the $WINE_PRESET preset's"
@@ -338,6 +339,36 @@ wine_stop
 grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" |
     grep -qxF '"Vers\xe3o"=hex(1):31,00,2e,00,32,00,2e,00,31,00' ||
     fail "the version value is not the five characters 1.2.1: $(grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg")"
+
+# ---- the way back: the installation as it was, nothing left of the update ----
+wine_boot || fail "Wine did not start again for the way back"
+start_program wayback 'C:\Pacote Atualização\Desfaz.exe'
+wait_window wayback '^Desfazer a atualização do Lumitape$'
+sleep 0.3
+shot 07-way-back-question
+answer "$window" shift+Tab space  # Sim (Não is the default)
+question=$window
+deadline=$((SECONDS + 120))
+while window=$(window_id '^Desfazer a atualização do Lumitape$'); [ -z "$window" ] || [ "$window" = "$question" ]; do
+    [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared during the way back"
+    [ -z "$(program_status wayback)" ] || fail "Desfaz ended before its last message"
+    [ $SECONDS -lt $deadline ] || fail "no message at the end of the way back"
+    sleep 0.1
+done
+sleep 0.3
+shot 08-way-back-done
+answer "$window" Return
+wait_end wayback
+check [ "$(program_status wayback)" = 0 ] -- "Desfaz ended with code $(program_status wayback)"
+check [ -f "$(at Renovex.desfeito.log)" ] -- "the run record was not put away as Renovex.desfeito.log"
+check diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" -- \
+    "the way back did not give the installation back: $(diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" | head -n 5)"
+machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || machine=""
+check [ -z "$(grep '^"Versão"=' <<<"$machine")" ] -- "the version value is still there: $machine"
+user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || user=""
+check [ -z "$(grep 'ImpNotaVda' <<<"$user")" ] -- "the options are still there: $user"
+check [ -z "$(find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk')" ] -- "Lumitape.lnk is still there"
+wine_stop
 
 echo "screenshots: $shots"
 echo "e2e-wine: PASS"

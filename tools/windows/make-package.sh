@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Makes the Windows update package: the folder the operator runs Renovex.exe from.
 #   tools/windows/make-package.sh WINDOWS_BUILD EXPAND_EXE PACKAGE_DIR
-# WINDOWS_BUILD holds Renovex.exe and LumitapeTemp.exe (the "windows" preset;
+# WINDOWS_BUILD holds Renovex.exe, Desfaz.exe and LumitapeTemp.exe (the "windows" preset;
 # the "windows64" preset's for a run under 64-bit Wine);
 # EXPAND_EXE is the platform's expansion program (Windows's own expand.exe,
 # or the one of a Wine prefix). PACKAGE_DIR then holds:
 #   Renovex.exe   the updater
+#   Desfaz.exe    the way back: puts the previous version back from the
+#                 backups the update kept
 #   expand.exe    the expansion program the updater starts
 #   Lumitape.ex_  the new program file (LumitapeTemp.exe), compressed with mscompress
 #   DadosMid.lpd  the media-kinds file the update ships whole
@@ -21,7 +23,7 @@ build=$1
 expander=$2
 package=$3
 
-for file in "$build/updater/Renovex.exe" "$build/placeholder/LumitapeTemp.exe" "$expander"; do
+for file in "$build/updater/Renovex.exe" "$build/desfaz/Desfaz.exe" "$build/placeholder/LumitapeTemp.exe" "$expander"; do
     [ -f "$file" ] || { echo "make-package: missing $file" >&2; exit 1; }
 done
 command -v mscompress >/dev/null || { echo "make-package: mscompress is missing (apt-get install mscompress)" >&2; exit 1; }
@@ -31,6 +33,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$build/updater/Renovex.exe" "$package/Renovex.exe"
+cp "$build/desfaz/Desfaz.exe" "$package/Desfaz.exe"
 cp "$expander" "$package/expand.exe"
 
 add_shipped_files "$build/placeholder/LumitapeTemp.exe" "$package" "$work"

@@ -3,7 +3,7 @@
 # Wine, on a private prefix and a private X server.
 #   tools/windows/run-windows-tests.sh [WINDOWS_BUILD [WINDOWS64_BUILD]]
 # WINDOWS_BUILD: the "windows" preset's 32-bit build (default build/windows),
-# whose Renovex.exe and LumitapeTemp.exe are the programs shipped: they are
+# whose Renovex.exe, Desfaz.exe and LumitapeTemp.exe are the programs shipped: they are
 # built and their files checked on every machine. The suites run on the build
 # that the Wine chosen by wine-env.sh runs: that same 32-bit build under 32-bit
 # Wine where 32-bit programs run; elsewhere the "windows64" preset's build of
@@ -26,7 +26,7 @@ if [ "$WINE_BITS" = 32 ]; then
 else
     # Only the shipped programs: the suites come from the 64-bit build, whose
     # resource tests read these files.
-    cmake --build "$build32" --target Renovex LumitapeTemp -j2
+    cmake --build "$build32" --target Renovex Desfaz LumitapeTemp -j2
     cmake --preset windows64 -S "$source_dir" -B "$build64" -DRENOVEX_SHIPPED_BUILD="$build32" >/dev/null
     cmake --build "$build64" -j2
     tests_build=$build64
@@ -57,7 +57,7 @@ check_program() {  # PROGRAM OBJDUMP SHIPPED(yes|no)
         echo "$program: imports $(echo $imports)"
     fi
 }
-for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe; do
     check_program "$build32/$program" i686-w64-mingw32-objdump yes
     [ "$WINE_BITS" = 32 ] || check_program "$build64/$program" x86_64-w64-mingw32-objdump no
 done
