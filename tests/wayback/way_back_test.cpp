@@ -32,7 +32,7 @@ std::string questionBox(const std::string& folder) {
     return boxLine({"Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder +
                         "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
                         "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). O que foi "
-                        "registrado no Lumitape depois da atualização será perdido.",
+                        "registrado no Lumitape depois da atualização será perdido.\n\nFeche o Lumitape antes de continuar.",
                     kTitle, Buttons::YesNo, Icon::Question, DefaultButton::Second},
                    Answer::Yes);
 }

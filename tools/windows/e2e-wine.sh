@@ -6,7 +6,8 @@
 # private X server, then the installation's files, the registry, the settings
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
-# show its warning; the way back, Desfaz.exe, must then give the installation
+# show its warning, and again when a new session starts it from the Startup
+# folder; the way back, Desfaz.exe, must then give the installation
 # back byte for byte and take the version, options and link away. Before all that, one update is killed in the middle of
 # a pass and run again: it must end with the files of the uninterrupted run.
 #   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
@@ -342,10 +343,22 @@ grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" |
 
 # ---- the way back: the installation as it was, nothing left of the update ----
 wine_boot || fail "Wine did not start again for the way back"
+# A new session starts what the Startup folder holds: the installed program
+# shows its warning, as it would when the store's PC starts. The operator
+# closes it before going back, or the running program could not be removed.
+wait_window startup '^Lumitape$' 60
+sleep 0.3
+shot 07-lumitapetemp-at-start-up
+answer "$window" Return
+deadline=$((SECONDS + 30))
+while pgrep -f 'Lumitape\.exe' >/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "the program started with the session did not end"
+    sleep 0.2
+done
 start_program wayback 'C:\Pacote Atualização\Desfaz.exe'
 wait_window wayback '^Desfazer a atualização do Lumitape$'
 sleep 0.3
-shot 07-way-back-question
+shot 08-way-back-question
 answer "$window" shift+Tab space  # Sim (Não is the default)
 question=$window
 deadline=$((SECONDS + 120))
@@ -356,7 +369,7 @@ while window=$(window_id '^Desfazer a atualização do Lumitape$'); [ -z "$windo
     sleep 0.1
 done
 sleep 0.3
-shot 08-way-back-done
+shot 09-way-back-done
 answer "$window" Return
 wait_end wayback
 check [ "$(program_status wayback)" = 0 ] -- "Desfaz ended with code $(program_status wayback)"

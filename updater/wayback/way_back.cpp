@@ -111,7 +111,7 @@ private:
                 : "Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder_ +
                       "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
                       "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). O que foi "
-                      "registrado no Lumitape depois da atualização será perdido.";
+                      "registrado no Lumitape depois da atualização será perdido.\n\nFeche o Lumitape antes de continuar.";
         // Não is the default: nothing changes by a hasty Enter.
         return showMessage(text, Buttons::YesNo, Icon::Question, DefaultButton::Second) == Answer::Yes;
     }
