@@ -29,7 +29,7 @@ wine_choose
 windows_build=$(absolute "${1:-build/$WINE_PRESET}")
 native_build=$(absolute "${2:-build/release}")
 
-records=3000
+records=20000
 artifacts="$windows_build/e2e-wine"
 shots="$artifacts/screenshots"
 work="$artifacts/work"
