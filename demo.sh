@@ -60,7 +60,7 @@ if [ "$status" -ne 0 ]; then
 fi
 
 echo "What it changed, from the summary that closes its run record ($record):"
-sed -n 's/^resumo /  /p' "$record"
+sed -n 's/^resumo /  /p' "$record" | tr '\\' /
 cat <<RESULT
   Outside the installation folder:
     $demo/config/renovex/local-machine.reg   "Versão"="1.2.1"

@@ -22,10 +22,12 @@ constexpr const char* kClientFile = "DadosCli.lpd";
 constexpr const char* kRunRecord = "Renovex.log";
 
 // Under the chooser's title: what the folder holds and how to leave. An empty
-// line hands the updater no folder, and it asks again, as on Windows.
-constexpr const char* kFolderChooserHelp =
-    "A pasta deve conter o arquivo DadosCli.lpd. Linha vazia: desiste da escolha (o Renovex pergunta de "
-    "novo). Ctrl-D: encerra o Renovex.";
+// line hands the program (Renovex or Desfaz) no folder, and it asks again, as
+// on Windows.
+std::string folderChooserHelp(const std::string& program) {
+    return "A pasta deve conter o arquivo DadosCli.lpd. Linha vazia: desiste da escolha (o " + program +
+           " pergunta de novo). Ctrl-D: encerra o " + program + ".";
+}
 
 // An existing folder holding neither, names compared without case. A folder
 // that cannot be read, or holds a name twice, is left for the updater to
@@ -104,7 +106,7 @@ Answer TerminalDialogs::readLineAnswer(const MessageBox& box) {
 
 std::optional<std::string> TerminalDialogs::chooseFolder(const std::string& title) {
     console_.beforeModal();
-    console_.write("\n[Procurar pasta] " + printable(withSlashes(title)) + "\n" + kFolderChooserHelp +
+    console_.write("\n[Procurar pasta] " + printable(withSlashes(title)) + "\n" + folderChooserHelp(programTitle_) +
                    "\nCaminho da pasta (linha vazia = cancelar): ");
     auto line = input_.readLine();
     if (!line) {

@@ -169,6 +169,15 @@ TEST(PipedDialogs, FolderChooserSaysWhatToTypeAndWhenTheClientFileIsMissing) {
         const std::string missing = "A pasta " + folder.path() + " não contém o arquivo DadosCli.lpd.\n";
         EXPECT_EQ(screen.find(missing) != std::string::npos, c.missingLine) << screen;
     }
+    // The way back's chooser names itself.
+    {
+        PipedDialogs piped;
+        TerminalDialogs wayBack{piped.input, piped.console, "Desfaz"};
+        piped.answers.write("/srv\n");
+        wayBack.chooseFolder("Selecione a pasta :");
+        EXPECT_NE(piped.screen.drain().find("(o Desfaz pergunta de novo). Ctrl-D: encerra o Desfaz.\n"),
+                  std::string::npos);
+    }
     // A folder that does not exist is for the updater to refuse.
     PipedDialogs piped;
     piped.answers.write("/não/existe\n");
