@@ -32,15 +32,12 @@ on pass. The work folder is kept on failure. RENOVEX_JOBS sets how many runs go
 at once (default: 2, at most the number of processors).
 """
 import concurrent.futures
-import fcntl
 import os
-import pty
 import queue
 import re
 import select
 import shutil
 import signal
-import struct
 import subprocess
 import sys
 import tempfile
@@ -48,8 +45,9 @@ import termios
 import threading
 import time
 
+from pty_terminal import Failed, Terminal, check
+
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ANSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 RECORD = "Renovex.log"
 # Each converted file and the backup its original bytes end in.
@@ -77,15 +75,6 @@ DISK_CHANGES = {"write", "writev", "pwrite64", "pwritev", "pwritev2", "sendfile"
                 "chown", "fchown", "fchownat", "lchown", "utimensat", "utime", "utimes", "futimesat", "open",
                 "openat", "openat2", "creat", "clone", "clone3", "fork", "vfork", "execve"}
 RUN_TIMEOUT = 300  # seconds; a guard against a run that hangs
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, reason):
-    if not condition:
-        raise Failed(reason)
 
 
 # ---------------------------------------------------------------- answering Renovex through pipes
@@ -621,91 +610,10 @@ def kill_twice(slot, renovex, package, first, originals, notes):
 
 # ---------------------------------------------------------------- pseudo-terminal runs
 
-class Terminal:
-    """A program in a pseudo-terminal of 100 x 40, read as the operator sees it."""
-
-    def __init__(self, argv, env, cwd):
-        self.pid, self.fd = pty.fork()
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                os.execve(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))
-        self.raw = b""
-        self.seen = 0
-        self.status = None
-
-    def text(self):
-        return ANSI.sub(b"", self.raw).decode("utf-8", "replace")
-
-    def _read(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            chunk = os.read(self.fd, 65536)
-        except OSError:
-            chunk = b""
-        if not chunk:
-            return None
-        self.raw += chunk
-        return True
-
-    def expect(self, *pieces, timeout=120):
-        deadline = time.monotonic() + timeout
-        while True:
-            text = self.text()
-            at = self.seen
-            for piece in pieces:
-                found = text.find(piece, at)
-                if found < 0:
-                    break
-                at = found + len(piece)
-            else:
-                unexpected = text.find("+- Erro", self.seen, at)
-                check(unexpected < 0, "an error box appeared:\n" + text[unexpected:at])
-                self.seen = at
-                return
-            left = deadline - time.monotonic()
-            if left <= 0 or self._read(left) is None:
-                raise Failed("waited for %r; the screen read:\n%s" % (pieces, text[self.seen:][-2000:]))
-
-    def type(self, keys):
-        time.sleep(0.1)  # an operator reads the box before pressing a key
-        os.write(self.fd, keys.encode("utf-8"))
-
-    def wait(self, timeout=120):
-        """The exit code; the terminal stays open for its settings to be read."""
-        deadline = time.monotonic() + timeout
-        while self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                break
-            if time.monotonic() > deadline:
-                os.kill(self.pid, signal.SIGKILL)
-                os.waitpid(self.pid, 0)
-                self.status = -signal.SIGKILL
-                raise Failed("the program did not end; the screen read:\n" + self.text()[self.seen:][-2000:])
-            self._read(0.05)
-        while self._read(0.05):
-            pass
-        return self.status
-
-    def close(self):
-        if self.status is None:
-            os.kill(self.pid, signal.SIGKILL)
-            os.waitpid(self.pid, 0)
-            self.status = -signal.SIGKILL
-        os.close(self.fd)
-
-
 def interrupt_during_conversion(slot, renovex):
     """Ctrl-C's SIGINT while the data files are converted; then the next run finishes the update."""
     slot.fresh()
-    program = Terminal([renovex], dict(slot.env, TERM="xterm"), slot.root)
+    program = Terminal([renovex], dict(slot.env, TERM="xterm"), slot.root, timeout=120)
     try:
         program.expect("ÚNICA VEZ.", "Resposta: ")
         program.type("\r")
@@ -735,7 +643,7 @@ def terminate_at_a_box(slot, renovex):
     """SIGTERM while the run-once warning waits for a key: nothing changed, the terminal restored."""
     slot.fresh()
     before = snapshot_tree(slot.installation)
-    program = Terminal([renovex], dict(slot.env, TERM="xterm"), slot.root)
+    program = Terminal([renovex], dict(slot.env, TERM="xterm"), slot.root, timeout=120)
     try:
         program.expect("ÚNICA VEZ.", "Resposta: ")
         # The box switches to key-by-key input just after showing its prompt.

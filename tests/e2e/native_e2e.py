@@ -18,23 +18,17 @@ usage: native_e2e.py BUILD_DIR
 Prints "e2e: PASS" or "e2e: FAIL: <reason>" last; exit code 0 on pass.
 """
 import datetime
-import fcntl
 import filecmp
 import os
-import pty
-import re
-import select
 import shutil
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
-import termios
-import time
+
+from pty_terminal import Failed, Terminal, check
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-ANSI = re.compile(rb"\x1b\[[0-9;?]*[A-Za-z]")
 
 # Converted files: name, backup, old and new record length, one record only.
 CONVERTED = [
@@ -50,92 +44,6 @@ CONVERTED = [
 NEW_FILES = ["DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd", "Memos.lpd", "PosLivCx.lpd",
              "LivroCx.lpd", "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd"]
 POSITION_FILES = ["PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"]
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, reason):
-    if not condition:
-        raise Failed(reason)
-
-
-STARTED = []
-
-
-class Terminal:
-    """A program in a pseudo-terminal of 100 x 40, read as the operator sees it."""
-
-    def __init__(self, argv, env, cwd):
-        self.pid, self.fd = pty.fork()
-        STARTED.append(self)
-        if self.pid == 0:
-            try:
-                os.chdir(cwd)
-                os.execve(argv[0], argv, env)
-            finally:
-                os._exit(127)
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 40, 100, 0, 0))
-        self.raw = b""
-        self.seen = 0  # how much of the screen text the expectations consumed
-        self.status = None
-
-    def text(self):
-        return ANSI.sub(b"", self.raw).decode("utf-8", "replace")
-
-    def _read(self, timeout):
-        ready, _, _ = select.select([self.fd], [], [], timeout)
-        if not ready:
-            return False
-        try:
-            chunk = os.read(self.fd, 65536)
-        except OSError:
-            chunk = b""
-        if not chunk:
-            return None
-        self.raw += chunk
-        return True
-
-    def expect(self, *pieces, timeout=60):
-        """Waits until every piece has appeared, in order, after what was already consumed."""
-        deadline = time.monotonic() + timeout
-        while True:
-            text = self.text()
-            at = self.seen
-            for piece in pieces:
-                found = text.find(piece, at)
-                if found < 0:
-                    break
-                at = found + len(piece)
-            else:
-                unexpected = text.find("+- Erro", self.seen, at)
-                check(unexpected < 0, "an error box appeared:\n" + text[unexpected:at])
-                self.seen = at
-                return
-            left = deadline - time.monotonic()
-            if left <= 0 or self._read(left) is None:
-                raise Failed("waited for %r; the screen read:\n%s" % (pieces, text[self.seen:]))
-
-    def type(self, keys):
-        time.sleep(0.1)  # an operator reads the box before pressing a key
-        os.write(self.fd, keys.encode("utf-8"))
-
-    def wait(self, timeout=60):
-        deadline = time.monotonic() + timeout
-        while self.status is None:
-            pid, status = os.waitpid(self.pid, os.WNOHANG)
-            if pid == self.pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                break
-            if time.monotonic() > deadline:
-                os.kill(self.pid, signal.SIGKILL)
-                raise Failed("the program did not end; the screen read:\n" + self.text()[self.seen:])
-            self._read(0.1)
-        while self._read(0.05):
-            pass
-        os.close(self.fd)
-        return self.status
 
 
 def run(argv, **kwargs):
@@ -159,12 +67,11 @@ def main():
     build = os.path.abspath(sys.argv[1])
     work = tempfile.mkdtemp(prefix="renovex-e2e-")
     try:
-        scenario(build, work)
+        try:
+            scenario(build, work)
+        finally:
+            Terminal.close_all()
     except (Failed, subprocess.CalledProcessError, OSError) as failure:
-        for program in STARTED:
-            if program.status is None:
-                os.kill(program.pid, signal.SIGKILL)
-                os.waitpid(program.pid, 0)
         print(str(failure))
         print("(work folder kept: %s)" % work)
         print("e2e: FAIL: %s" % str(failure).splitlines()[0])
