@@ -106,13 +106,14 @@ wait_end() {  # NAME [SECONDS]
 }
 
 # A window whose title matches the pattern, waited for and left in $window;
-# an error box or the program's end on the way fails the run.
+# an error box or the program's end on the way fails the run. PREVIOUS: a box
+# of the same title still closing, which is not the one waited for.
 window_id() { xdotool search --name "$1" 2>/dev/null | head -n 1 || true; }
-wait_window() {  # NAME PATTERN [SECONDS]
+wait_window() {  # NAME PATTERN [SECONDS [PREVIOUS]]
     local deadline=$((SECONDS + ${3:-60}))
     while :; do
         window=$(window_id "$2")
-        [ -z "$window" ] || return 0
+        [ -z "$window" ] || [ "$window" = "${4:-}" ] || return 0
         [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared while waiting for \"$2\""
         [ -z "$(program_status "$1")" ] || fail "$1 ended while waiting for \"$2\""
         [ $SECONDS -lt $deadline ] || fail "no window \"$2\" within ${3:-60} s"
@@ -172,12 +173,7 @@ warning=$window
 sleep 0.3
 answer "$window" Return
 # The question to continue has the warning's title: wait for the new box.
-deadline=$((SECONDS + 60))
-while window=$(window_id '^Atualização do Lumitape$'); [ -z "$window" ] || [ "$window" = "$warning" ]; do
-    [ -z "$(program_status resumed)" ] || fail "Renovex ended before asking to continue"
-    [ $SECONDS -lt $deadline ] || fail "no question to continue the interrupted update"
-    sleep 0.1
-done
+wait_window resumed '^Atualização do Lumitape$' 60 "$warning"
 sleep 0.3
 shot 00-continue-question
 answer "$window" Return  # Sim, the default
@@ -361,13 +357,7 @@ sleep 0.3
 shot 08-way-back-question
 answer "$window" shift+Tab space  # Sim (Não is the default)
 question=$window
-deadline=$((SECONDS + 120))
-while window=$(window_id '^Desfazer a atualização do Lumitape$'); [ -z "$window" ] || [ "$window" = "$question" ]; do
-    [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared during the way back"
-    [ -z "$(program_status wayback)" ] || fail "Desfaz ended before its last message"
-    [ $SECONDS -lt $deadline ] || fail "no message at the end of the way back"
-    sleep 0.1
-done
+wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$question"
 sleep 0.3
 shot 09-way-back-done
 answer "$window" Return

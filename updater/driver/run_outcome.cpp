@@ -1,5 +1,7 @@
 #include "driver/run_outcome.hpp"
 
+#include "driver/run_summary.hpp"
+
 namespace renovex {
 
 using platform::Answer;
@@ -58,7 +60,7 @@ std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
 std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,
                               const std::string& recordPath) {
     std::string text = "A atualização NÃO foi concluída.\n\n";
-    for (const std::string& part : missing) text += "- " + part + "\n";
+    text += dashedList(missing);
     if (ignoredErrors == 1) text += "- 1 erro foi ignorado\n";
     if (ignoredErrors > 1) text += "- " + std::to_string(ignoredErrors) + " erros foram ignorados\n";
     text += "\nO registro da atualização está em:\n" + recordPath + "\n\n";

@@ -31,8 +31,8 @@ private:
 // The parts the record does not show as done, as the operator reads them.
 std::vector<std::string> missingParts(const RecordedUpdate& recorded);
 
-// The final box of a run that did not complete; runAgain says whether
-// running Renovex again can finish it.
+// The final box of a run that did not complete: what is missing, the errors
+// ignored, where the record is, and whether running Renovex again helps.
 std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,
                               const std::string& recordPath);
 

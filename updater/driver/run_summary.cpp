@@ -80,9 +80,15 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
     return lines;
 }
 
-std::string summaryText(const std::vector<std::string>& lines) {
-    std::string text = kSummaryTitle;
+std::string summaryText(const std::string& title, const std::vector<std::string>& lines) {
+    std::string text = title;
     for (const std::string& line : lines) text += "\n  " + line;
+    return text;
+}
+
+std::string dashedList(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += "- " + item + "\n";
     return text;
 }
 

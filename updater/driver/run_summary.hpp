@@ -19,7 +19,11 @@ constexpr const char* kSummaryTitle = "Resumo da atualização:";
 std::vector<std::string> summaryLines(platform::FileSystem& files, const std::string& folder,
                                       const RecordedUpdate& recorded, const std::string& recordPath);
 
-// The title, then the lines indented, as the terminal shows them.
-std::string summaryText(const std::vector<std::string>& lines);
+// The title, then the lines indented, as the terminal shows them (the
+// update's summary, and the way back's).
+std::string summaryText(const std::string& title, const std::vector<std::string>& lines);
+
+// One "- item" line each, as the boxes list what is missing or left.
+std::string dashedList(const std::vector<std::string>& items);
 
 }  // namespace renovex

@@ -226,7 +226,7 @@ private:
         std::vector<std::string> recorded;
         for (const std::string& line : lines) recorded.push_back("resumo " + line);
         record_->writeLines(recorded);
-        platform_.application.showSummary(summaryText(lines));
+        platform_.application.showSummary(summaryText(kSummaryTitle, lines));
     }
 
     // Success only when every part is done and nothing was left unresolved.

@@ -7,6 +7,7 @@
 #include "common/guard.hpp"
 #include "common/run_record.hpp"
 #include "driver/folder_discovery.hpp"
+#include "driver/run_summary.hpp"
 #include "wayback/record_archive.hpp"
 #include "wayback/undo_plan.hpp"
 #include "wayback/undo_steps.hpp"
@@ -35,12 +36,6 @@ namespace {
 constexpr const char* kInterruptedBeforeChanges = "Desfaz interrompido. Nenhum arquivo foi alterado.";
 constexpr const char* kInterruptedDuringWayBack =
     "Volta à versão anterior interrompida. Execute o Desfaz novamente para terminá-la.";
-
-std::string listed(const std::vector<std::string>& items) {
-    std::string text;
-    for (const std::string& item : items) text += "- " + item + "\n";
-    return text;
-}
 
 // Writes every answered failure into the record once the way back began.
 class FailureNotes final : public FailureListener {
@@ -133,14 +128,14 @@ private:
     WayBackEnd refuse(const std::vector<std::string>& problems) {
         showMessage("Não é possível desfazer a atualização: faltam cópias que ela guardou, ou elas não conferem "
                     "com o registro da atualização.\n\n" +
-                        listed(problems) + "\nNenhum arquivo foi alterado. Contate o suporte.",
+                        dashedList(problems) + "\nNenhum arquivo foi alterado. Contate o suporte.",
                     Buttons::Ok, Icon::Stop);
         return WayBackEnd::Refused;
     }
 
     WayBackEnd incomplete(const UndoReport& report) {
         record_->write("desfaz fim incompleto");
-        showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + listed(report.left) +
+        showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + dashedList(report.left) +
                         "\nO registro está em:\n" + record_->path() +
                         "\n\nExecute o Desfaz novamente para terminá-la.",
                     Buttons::Ok, Icon::Exclamation);
@@ -171,8 +166,7 @@ private:
 
     void showSummary(const std::vector<std::string>& done) {
         if (done.empty()) return;
-        std::string text = "Volta à versão anterior:";
-        for (const std::string& line : done) text += "\n  " + line;
+        const std::string text = summaryText("Volta à versão anterior:", done);
         Guard(platform_.dialogs, errorDialog()).run([&] { platform_.application.showSummary(text); });
     }
 
