@@ -60,7 +60,8 @@ if [ "$status" -ne 0 ]; then
 fi
 
 echo "What it changed, from the summary that closes its run record ($record):"
-sed -n 's/^resumo /  /p' "$record" | tr '\\' /
+# Each summary line is a quoted value with backslash escapes, closed by its checksum.
+sed -n -e 's/^resumo "\(.*\)" \[[0-9a-f]*\]$/  \1/' -e 's/\\\\/\//g' -e 's/^  /  /p' "$record"
 cat <<RESULT
   Outside the installation folder:
     $demo/config/renovex/local-machine.reg   "Versão"="1.2.1"

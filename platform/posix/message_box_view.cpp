@@ -69,6 +69,7 @@ std::vector<ButtonFace> buttonFaces(Buttons buttons) {
     case Buttons::YesNo: return {face(Answer::Yes), face(Answer::No)};
     case Buttons::YesNoCancel: return {face(Answer::Yes), face(Answer::No), face(Answer::Cancel)};
     case Buttons::AbortRetryIgnore: return {face(Answer::Abort), face(Answer::Retry), face(Answer::Ignore)};
+    case Buttons::RetryCancel: return {face(Answer::Retry), face(Answer::Cancel)};
     }
     return {face(Answer::Ok)};
 }

@@ -4,7 +4,7 @@ namespace platform::win32 {
 namespace {
 
 bool hasCancel(Buttons buttons) {
-    return buttons == Buttons::OkCancel || buttons == Buttons::YesNoCancel;
+    return buttons == Buttons::OkCancel || buttons == Buttons::YesNoCancel || buttons == Buttons::RetryCancel;
 }
 
 // The buttons of each set from left to right.
@@ -16,6 +16,7 @@ Answer buttonAt(Buttons buttons, DefaultButton position) {
     case Buttons::YesNo: return index == 0 ? Answer::Yes : Answer::No;
     case Buttons::YesNoCancel: return index == 0 ? Answer::Yes : index == 1 ? Answer::No : Answer::Cancel;
     case Buttons::AbortRetryIgnore: return index == 0 ? Answer::Abort : index == 1 ? Answer::Retry : Answer::Ignore;
+    case Buttons::RetryCancel: return index == 0 ? Answer::Retry : Answer::Cancel;
     }
     return Answer::Ok;
 }
@@ -39,6 +40,7 @@ UINT messageBoxFlags(const MessageBox& box) {
     case Buttons::YesNo: flags |= MB_YESNO; break;
     case Buttons::YesNoCancel: flags |= MB_YESNOCANCEL; break;
     case Buttons::AbortRetryIgnore: flags |= MB_ABORTRETRYIGNORE; break;
+    case Buttons::RetryCancel: flags |= MB_RETRYCANCEL; break;
     }
     switch (box.icon) {
     case Icon::None: break;

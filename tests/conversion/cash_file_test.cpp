@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion/cls_atualiza.hpp"
+#include "support/record_text.hpp"
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
@@ -80,7 +81,10 @@ class CashFile : public ::testing::Test {
 protected:
     CashFile() { scripted.makeFolder(kFolder); }
 
-    void run() { renovex::ClsAtualiza(scripted.platform(), progress, kFolder).atualizaCaixa(); }
+    void run() {
+        renovex::RunRecord record(scripted.platform());
+        renovex::ClsAtualiza(scripted.platform(), progress, kFolder).atualizaCaixa(record);
+    }
 
     // The cash file converted and the old one kept: no dialog, no file left open.
     void expectReplaced(const Bytes& oldFile, const Bytes& converted) {
@@ -141,7 +145,7 @@ TEST_F(CashFile, AnEarlierBackupIsReplacedAndAStaleTemporaryFileIsEmptiedFirst) 
     run();
 
     expectReplaced(old, newCashRecord(0, k2_25, k1_5, k10));
-    EXPECT_EQ(scripted.transcriptOf("file"),
+    EXPECT_EQ(testsupport::withoutByteFiles(scripted.transcriptOf("file")),
               (std::vector<std::string>{"file: open " + kCash + " (20)", "file: open " + kTemp + " (14, emptied)",
                                         "file: close " + kTemp, "file: close " + kCash, "file: delete " + kBackup,
                                         "file: rename " + kCash + " -> " + kBackup,
@@ -267,7 +271,8 @@ TEST_F(CashFile, AbortLeavesTheCashFileAsItWasAndClosesEverything) {
         if (c.operation == "rename") local.answer(Answer::Ignore);  // the sum of record 2 first
         local.answer(Answer::Abort);
 
-        renovex::ClsAtualiza(local.platform(), progress, kFolder).atualizaCaixa();
+        renovex::RunRecord record(local.platform());
+        renovex::ClsAtualiza(local.platform(), progress, kFolder).atualizaCaixa(record);
 
         EXPECT_TRUE(local.allAnswersUsed());
         EXPECT_EQ(local.readFile(kCash), old);

@@ -3,6 +3,7 @@
 #include "conversion/conversion_pass.hpp"
 #include "driver/progress_window.hpp"
 #include "pass_fixture.hpp"
+#include "support/record_text.hpp"
 #include "support/record_fixture.hpp"
 #include "support/test_names.hpp"
 
@@ -144,9 +145,11 @@ TEST(ConversionPass, EarlierBackupIsReplaced) {
     fixture.scripted.writeFile(fixture.path("Dados.ant"), Bytes(3, 9));
     fixture.run(testPass(4));
     EXPECT_EQ(fixture.scripted.readFile(fixture.path("Dados.ant")), original);
-    EXPECT_EQ(fixture.scripted.transcriptOf("file"),
+    EXPECT_EQ(testsupport::withoutByteFiles(fixture.scripted.transcriptOf("file")),
               (std::vector<std::string>{"file: open C:\\Loja\\Dados.lpd (4)", "file: open C:\\Loja\\Dados.x (8, emptied)",
                                         "file: close C:\\Loja\\Dados.x", "file: close C:\\Loja\\Dados.lpd",
+                                        // the memo store on the disk before the renames
+                                        "file: open C:\\Loja\\RegMemos.lpd (8)", "file: close C:\\Loja\\RegMemos.lpd",
                                         "file: delete C:\\Loja\\Dados.ant",
                                         "file: rename C:\\Loja\\Dados.lpd -> C:\\Loja\\Dados.ant",
                                         "file: rename C:\\Loja\\Dados.x -> C:\\Loja\\Dados.lpd"}));
@@ -210,7 +213,8 @@ TEST(ConversionPass, SingleRecordPassReportsOneAfterTheRenames) {
     fixture.scripted.writeFile(fixture.path("Dados.lpd"), original);
     renovex::ProgressWindow window(fixture.scripted.platform().windows);
     window.show();
-    renovex::PassServices services{fixture.scripted.platform(), window, fixture.cleaner, fixture.memos};
+    renovex::PassServices services{fixture.scripted.platform(), window, fixture.cleaner, fixture.memos,
+                                   fixture.record};
     fixture.scripted.clearTranscript();
     renovex::converteArquivo(services, PassFixture::kFolder, testPass(4, 0, renovex::PassShape::SingleRecord),
                              fixture.buffers);

@@ -20,7 +20,8 @@ TEST(NewDataFiles, CreatesElevenEmptyFilesReportingAfterEach) {
     ScriptedPlatform scripted;
     scripted.makeFolder(kFolder);
     RecordingProgress progress;
-    renovex::criaArquivos(scripted.platform(), progress, kFolder);
+    renovex::RunRecord record(scripted.platform());
+    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
     for (const std::string& name : kNames) {
         const std::string path = kFolder + "\\" + name + ".lpd";
         ASSERT_TRUE(scripted.exists(path)) << path;
@@ -36,7 +37,8 @@ TEST(NewDataFiles, ExistingFileIsKeptAsItIs) {
     const std::string memos = kFolder + "\\Memos.lpd";
     scripted.writeFile(memos, {'t', 'e', 'x', 't', 'o'});
     RecordingProgress progress;
-    renovex::criaArquivos(scripted.platform(), progress, kFolder);
+    renovex::RunRecord record(scripted.platform());
+    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
     EXPECT_EQ(scripted.readFile(memos), testsupport::bytesOf("texto"));
     EXPECT_EQ(scripted.calls("openForOutput", "\\Memos.lpd"), 0u);
 }
@@ -47,14 +49,14 @@ TEST(NewDataFiles, TheFilesToMakeAreRecordedBeforeAnyIsMade) {
     scripted.writeFile(kFolder + "\\PosLivCx.lpd", {});
     renovex::RunRecord record(scripted.platform(), kFolder);
     RecordingProgress progress;
-    renovex::criaArquivos(scripted.platform(), progress, kFolder, &record);
+    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
 
-    std::string expected;
+    std::vector<renovex::record::Event> expected;
     for (const std::string& name : kNames) {
-        if (name != "Memos" && name != "PosLivCx") expected += "criado " + name + ".lpd\n";
+        if (name != "Memos" && name != "PosLivCx") expected.push_back(renovex::record::Criado{name + ".lpd"});
     }
     const testsupport::Bytes text = scripted.readFile(kFolder + "\\Renovex.log");
-    EXPECT_EQ(std::string(text.begin(), text.end()), expected);
+    EXPECT_EQ(renovex::record::parseRecord(std::string(text.begin(), text.end())).events, expected);
     EXPECT_EQ(record.recorded().created.size(), kNames.size() - 2);
     const auto files = scripted.transcriptOf("file");
     ASSERT_FALSE(files.empty());
@@ -67,7 +69,8 @@ TEST(NewDataFiles, AbortInOneFilesDialogGoesOnWithTheNext) {
     scripted.failOn("openForOutput", "HistProd", 1, false, platform::Failure(platform::ErrorNumber::PermissionDenied));
     scripted.answer(Answer::Abort);
     RecordingProgress progress;
-    renovex::criaArquivos(scripted.platform(), progress, kFolder);
+    renovex::RunRecord record(scripted.platform());
+    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
     EXPECT_EQ(scripted.transcriptOf("box"),
               (std::vector<std::string>{testsupport::boxLine(
                   {"Criando o arquivo: C:\\Loja\\HistProd.lpd\n\nPermissão negada", "Erro",
@@ -89,7 +92,8 @@ TEST(NewDataFiles, AbortInTheStepsOwnDialogLeavesTheRestUnmade) {
             if (status == 0.2f) throw platform::Failure(platform::ErrorNumber::OutOfMemory);
         }
     } failing;
-    renovex::criaArquivos(scripted.platform(), failing, kFolder);
+    renovex::RunRecord record(scripted.platform());
+    renovex::criaArquivos(scripted.platform(), failing, kFolder, record);
     EXPECT_TRUE(scripted.exists(kFolder + "\\HistFita.lpd"));
     EXPECT_FALSE(scripted.exists(kFolder + "\\HistProd.lpd"));
     EXPECT_EQ(scripted.transcriptOf("box").size(), 1u);

@@ -25,7 +25,8 @@ struct PassFixture {
     RecordingProgress progress;
     renovex::TextCleaner cleaner{scripted.platform().dialogs};
     renovex::MemoStore memos{scripted.platform().files, scripted.platform().dialogs, kFolder};
-    renovex::PassServices services{scripted.platform(), progress, cleaner, memos};
+    renovex::RunRecord record{scripted.platform()};
+    renovex::PassServices services{scripted.platform(), progress, cleaner, memos, record};
     renovex::PassBuffers buffers;
 
     PassFixture() {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 
+#include "common/record_events.hpp"
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "sequence_fixture.hpp"
@@ -124,7 +125,7 @@ TEST(RunSummary, TellsWhatTheUpdateDidFromItsRecordAndFiles) {
                                                                      line.starts_with("box: A atualização NÃO"); }));
 
         std::string closing;
-        for (const std::string& line : expected) closing += "resumo " + line + "\n";
+        for (const std::string& line : expected) closing += renovex::record::format(renovex::record::Resumo{line}) + "\n";
         const Bytes record = fixture.file("Renovex.log");
         const std::string text(record.begin(), record.end());
         EXPECT_TRUE(text.ends_with(closing)) << text;

@@ -230,7 +230,7 @@ TEST(UpdateSequence, AbortInsideAPassDoesNotEndTheRun) {
     EXPECT_EQ(fixture.scripted.transcriptOf("box"),
               (std::vector<std::string>{kWarning, errorBox("Erro de E/S do dispositivo", Answer::Abort),
                                         shortcutBox(Answer::No),
-                                        incompleteBox("- DadosCli.lpd continua no formato antigo\n", fixture)}));
+                                        incompleteBox("- DadosCli.lpd não foi convertido por completo\n", fixture)}));
     EXPECT_EQ(fixture.file("DadosCli.lpd"), oldClientFile());
     EXPECT_FALSE(fixture.scripted.exists(fixture.path("DadosCli.ant")));
     // The passes after it, the program and the stamp still ran.

@@ -135,11 +135,17 @@ TEST(VersionStamp, WritesFiveCharactersCreatingTheKey) {
     EXPECT_EQ(read, "1.2.1");
 }
 
-TEST(VersionStamp, RefusedWriteGoesUnreported) {
+// A refused write is a failure like any other: the operator is told, and
+// the caller learns that the version is not stamped.
+TEST(VersionStamp, RefusedWriteIsReportedAndNotTakenForDone) {
     ScriptedPlatform scripted;
     scripted.denyRegistryAccess(true);
-    renovex::gravaVersao(scripted.platform());
-    EXPECT_TRUE(scripted.transcriptOf("box").empty());
+    scripted.answer(platform::Answer::Ok);
+    EXPECT_FALSE(renovex::gravaVersao(scripted.platform()));
+    EXPECT_EQ(scripted.transcriptOf("box"),
+              (std::vector<std::string>{testsupport::boxLine({"Permissão negada", std::nullopt, platform::Buttons::Ok,
+                                                              platform::Icon::Stop, platform::DefaultButton::First},
+                                                             platform::Answer::Ok)}));
     EXPECT_FALSE(scripted.registryValue(kHiveLocalMachine, kKey, "Versão"));
 }
 

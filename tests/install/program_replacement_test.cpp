@@ -9,6 +9,7 @@
 
 #include "install/program_replacement.hpp"
 #include "support/record_fixture.hpp"
+#include "support/record_text.hpp"
 #include "support/scripted_platform.hpp"
 
 namespace {
@@ -69,7 +70,10 @@ struct Replacement {
         scripted.writeFile(kLoja + "\\DadosMid.lpd", kOldMid);
         scripted.writeFile(kLoja + "\\Config.ini", kOldConfig);
     }
-    void run() { renovex::atualizaPrograma(scripted.platform(), progress, kLoja); }
+    bool run() {
+        renovex::RunRecord record(scripted.platform());
+        return renovex::atualizaPrograma(scripted.platform(), progress, kLoja, record);
+    }
 
     std::set<std::string> installationFiles() const {
         std::set<std::string> names;
@@ -99,7 +103,7 @@ TEST(AtualizaPrograma, CleanInstallationEndsWithTheNewFilesAndTheirBackups) {
     EXPECT_EQ(r.installed("Config.ant"), kOldConfig);
     EXPECT_EQ(r.commandLines,
               (std::vector<std::string>{"\"C:\\Pacote\\expand.exe\" C:\\LOJA\\LUMITA~1.EX_ C:\\LOJA\\Lumitape.exe"}));
-    EXPECT_EQ(r.scripted.transcriptOf("file"),
+    EXPECT_EQ(testsupport::withoutByteFiles(r.scripted.transcriptOf("file")),
               (std::vector<std::string>{
                   "file: rename C:\\Loja\\Lumitape.exe -> C:\\Loja\\Lumitape110.bin",
                   "file: copy C:\\Pacote\\Lumitape.ex_ -> C:\\Loja\\Lumitape.ex_",
@@ -132,7 +136,7 @@ TEST(AtualizaPrograma, LeftoversOfAnEarlierRunAreClearedBeforeUse) {
     EXPECT_EQ(r.installed("Lumitape110.bin"), kOldProgram);
     EXPECT_EQ(r.installed("Lumitape.exe"), kNewProgram);
     EXPECT_FALSE(r.scripted.exists(kLoja + "\\Lumitape.ex_"));
-    const std::vector<std::string> files = r.scripted.transcriptOf("file");
+    const std::vector<std::string> files = testsupport::withoutByteFiles(r.scripted.transcriptOf("file"));
     ASSERT_GE(files.size(), 4u);
     EXPECT_EQ(files[0], "file: delete C:\\Loja\\Lumitape110.bin");
     EXPECT_EQ(files[1], "file: rename C:\\Loja\\Lumitape.exe -> C:\\Loja\\Lumitape110.bin");
@@ -159,16 +163,20 @@ TEST(AtualizaPrograma, AFolderWithTheBackupsNameDoesNotCountAsAFile) {
     EXPECT_EQ(r.installed("Lumitape.exe"), kNewProgram);
 }
 
-TEST(AtualizaPrograma, SecondRunMeetsTheOldBackupAndIgnoreOverwrites) {
+// The file that could not be set aside is the only copy of the store's
+// own: Ignore goes on without writing the shipped one over it, and the part
+// is not done.
+TEST(AtualizaPrograma, SecondRunMeetsTheOldBackupAndIgnoreKeepsTheCurrentFile) {
     Replacement r;
     r.oldInstallation();
     const Bytes firstBackup = bytesOf("mid do primeiro backup");
     r.scripted.writeFile(kLoja + "\\DadosMid.ant", firstBackup);
     r.scripted.answer(Answer::Ignore);
-    r.run();
+    EXPECT_FALSE(r.run());
     EXPECT_EQ(r.scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine(errorDialog("Arquivo já existe"), Answer::Ignore)}));
-    EXPECT_EQ(r.installed("DadosMid.lpd"), kNewMid);
+    EXPECT_EQ(r.installed("DadosMid.lpd"), kOldMid);
+    EXPECT_EQ(r.installed("Config.ini"), kNewConfig);
     EXPECT_EQ(r.installed("DadosMid.ant"), firstBackup);
     EXPECT_EQ(r.installed("Config.ant"), kOldConfig);
     EXPECT_EQ(r.progress.statuses, kAllReports);
@@ -226,18 +234,20 @@ TEST(AtualizaPrograma, FailedExpansionIsReportedAndTheCompressedCopyStillGoes) {
     EXPECT_EQ(r.progress.statuses, kAllReports);
 }
 
-TEST(AtualizaPrograma, IgnoreAfterAFailedExistenceTestAttemptsTheOperation) {
+// A file the update could not look at is neither moved nor replaced:
+// Ignore leaves the previous program where it is, and the part undone.
+TEST(AtualizaPrograma, IgnoreAfterAFailedLookLeavesThatFileAsItIs) {
     Replacement r;
     r.oldInstallation();
     r.scripted.failOn("list", "Lumitape110.bin", 1, false, Failure(ErrorNumber::DeviceUnavailable));
-    r.scripted.answer(Answer::Ignore);  // the test
-    r.scripted.answer(Answer::Ignore);  // the delete of a file that is not there
-    r.run();
+    r.scripted.answer(Answer::Ignore);
+    EXPECT_FALSE(r.run());
     EXPECT_EQ(r.scripted.transcriptOf("box"),
-              (std::vector<std::string>{boxLine(errorDialog("Dispositivo não disponível"), Answer::Ignore),
-                                        boxLine(errorDialog("Arquivo não encontrado"), Answer::Ignore)}));
-    EXPECT_EQ(r.scripted.calls("remove", "Lumitape110.bin"), 1u);
-    EXPECT_EQ(r.installed("Lumitape110.bin"), kOldProgram);
+              (std::vector<std::string>{boxLine(errorDialog("Dispositivo não disponível"), Answer::Ignore)}));
+    EXPECT_EQ(r.scripted.calls("remove", "Lumitape110.bin"), 0u);
+    EXPECT_EQ(r.installed("Lumitape.exe"), kOldProgram);
+    EXPECT_TRUE(r.commandLines.empty());
+    EXPECT_EQ(r.installed("DadosMid.lpd"), kNewMid);
 }
 
 TEST(AtualizaPrograma, RetryRepeatsTheFailedStepAndAFailedReportIsGuardedToo) {
@@ -261,7 +271,8 @@ TEST(AtualizaPrograma, RetryRepeatsTheFailedStepAndAFailedReportIsGuardedToo) {
     } progress;
     Replacement again;
     again.scripted.answer(Answer::Retry);
-    renovex::atualizaPrograma(again.scripted.platform(), progress, kLoja);
+    renovex::RunRecord record(again.scripted.platform());
+    renovex::atualizaPrograma(again.scripted.platform(), progress, kLoja, record);
     EXPECT_EQ(again.scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine(errorDialog("Memória insuficiente"), Answer::Retry)}));
     EXPECT_EQ(progress.statuses, kAllReports);

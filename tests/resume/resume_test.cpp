@@ -224,9 +224,9 @@ struct HonestEndCase {
     std::function<void(UpdateRun&)> breakIt;
     std::string listed;  // what the end box lists
     bool partsMissing;   // running again can finish the update
-    // The next run ends as an uninterrupted one would; a pass aborted
-    // halfway has handed out memo numbers that its second try cannot reuse.
-    bool asUninterrupted = true;
+    // The next run ends as an uninterrupted one would, but for this pass:
+    // redone after later ones, its memos go to the end of the store.
+    const char* redone = nullptr;
 };
 
 TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
@@ -242,14 +242,14 @@ TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
              run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
              run.fixture.scripted.answer(Answer::Abort);
          },
-         "- DadosDep.lpd continua no formato antigo\n", true, false},
+         "- DadosDep.lpd não foi convertido por completo\n", true, "DadosDep.lpd"},
         {"ignored errors",
          [](UpdateRun& run) {
              run.fixture.scripted.failOn("write", "DadosFit.x", 2, false, Failure(ErrorNumber::DiskFull));
              run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
              run.fixture.scripted.answer(Answer::Ignore);
          },
-         "- 1 erro foi ignorado\n", false},
+         "- DadosFit.lpd não foi convertido por completo\n- 1 erro foi ignorado\n", true, "DadosFit.lpd"},
     };
     for (const HonestEndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,11 +280,13 @@ TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
         run.fixture.scripted.clearTranscript();
         run.fixture.scripted.answerWith(asAnOperatorWould);
         EXPECT_EQ(run.update(), RunEnd::Completed);
-        if (c.asUninterrupted) {
+        if (c.redone == nullptr) {
             EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
         } else {
-            EXPECT_EQ(run.fixture.file("DadosDep.ant"), originalOf("DadosDep.lpd"));
-            EXPECT_EQ(run.fixture.file("DadosDep.lpd").size(), reference().files.at("DadosDep.lpd").size());
+            const std::string name = c.redone;
+            const std::string backup = name.substr(0, name.size() - 3) + "ant";
+            EXPECT_EQ(run.fixture.file(backup), originalOf(name));
+            EXPECT_EQ(run.fixture.file(name).size(), reference().files.at(name).size());
         }
         const auto boxes = run.fixture.scripted.transcriptOf("box");
         EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& line) {

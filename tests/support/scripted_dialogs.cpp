@@ -16,6 +16,7 @@ bool fits(platform::Answer answer, platform::Buttons buttons) {
         return answer == Answer::Yes || answer == Answer::No || answer == Answer::Cancel;
     case platform::Buttons::AbortRetryIgnore:
         return answer == Answer::Abort || answer == Answer::Retry || answer == Answer::Ignore;
+    case platform::Buttons::RetryCancel: return answer == Answer::Retry || answer == Answer::Cancel;
     }
     return false;
 }

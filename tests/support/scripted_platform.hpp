@@ -21,7 +21,7 @@
 // line, followed by " (failed <number>)" -- see failedLine().
 //
 //   box: <text> | title=<title or (program)> | <buttons> | <icon> | default=<1|2|3> -> <answer>
-//        buttons: OK, OKCancel, YesNo, YesNoCancel, AbortRetryIgnore
+//        buttons: OK, OKCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel
 //        icon:    none, exclamation, information, question, stop
 //        answer:  OK, Cancel, Yes, No, Abort, Retry, Ignore;
 //                 "(unanswered)" when the script had no answer left.

@@ -15,6 +15,7 @@ std::string buttonsName(platform::Buttons buttons) {
     case platform::Buttons::YesNo: return "YesNo";
     case platform::Buttons::YesNoCancel: return "YesNoCancel";
     case platform::Buttons::AbortRetryIgnore: return "AbortRetryIgnore";
+    case platform::Buttons::RetryCancel: return "RetryCancel";
     }
     return "?";
 }

@@ -8,6 +8,7 @@
 
 #include "installation_states.hpp"
 #include "support/failure_script.hpp"
+#include "support/record_text.hpp"
 #include "support/test_names.hpp"
 
 namespace {
@@ -61,7 +62,7 @@ TEST_P(UpdateThenWayBack, GivesBackTheInstallationAsItWasBeforeTheUpdate) {
     EXPECT_EQ(run.scripted.transcriptOf("box"), (std::vector<std::string>{questionBox(SequenceFixture::kFolder),
                                                                           restoredBox(SequenceFixture::kFolder)}));
     EXPECT_FALSE(run.has("Renovex.log"));
-    const std::string record = run.text("Renovex.desfeito.log");
+    const std::string record = testsupport::withoutChecksums(run.text("Renovex.desfeito.log"));
     EXPECT_NE(record.find("\ndesfaz restaurado DadosCli.lpd\n"), std::string::npos) << record;
     EXPECT_TRUE(record.ends_with("desfaz fim completo\n")) << record;
     ASSERT_EQ(run.scripted.summaries().size(), 2u);  // the update's, then the way back's

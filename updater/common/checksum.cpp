@@ -1,5 +1,6 @@
 #include "common/checksum.hpp"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -51,9 +52,12 @@ FileFingerprint fingerprintOf(platform::FileSystem& files, const std::string& pa
     auto file = files.openByteFile(path);
     std::vector<std::uint8_t> chunk(kChunk);
     Crc32 crc;
+    // Exactly the file's bytes: no read past its end.
+    const std::int64_t length = file->length();
     std::int64_t position = 1;
-    for (;;) {
-        const std::size_t got = file->read(position, chunk);
+    while (position <= length) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(length - position + 1, static_cast<std::int64_t>(kChunk)));
+        const std::size_t got = file->read(position, std::span(chunk.data(), wanted));
         if (got == 0) break;
         crc.add(std::span(chunk.data(), got));
         position += static_cast<std::int64_t>(got);

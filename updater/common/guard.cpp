@@ -53,6 +53,19 @@ FailureListenerScope::~FailureListenerScope() {
     currentListener = previous_;
 }
 
+FailureCounter::FailureCounter() : below_(currentListener) {
+    currentListener = this;
+}
+
+FailureCounter::~FailureCounter() {
+    currentListener = below_;
+}
+
+void FailureCounter::answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) {
+    if (answer != Answer::Retry) ++unresolved_;
+    if (below_ != nullptr) below_->answered(box, answer, outcome);
+}
+
 namespace {
 bool boxesWithheld = false;
 }

@@ -53,6 +53,23 @@ private:
     FailureListener* previous_;
 };
 
+// Counts, while it lasts, the failures that were not retried away, and
+// passes each one on to the listener it stands in front of: a part of the
+// update counts as done only when nothing in it was left unresolved.
+class FailureCounter final : public FailureListener {
+public:
+    FailureCounter();
+    ~FailureCounter() override;
+    FailureCounter(const FailureCounter&) = delete;
+    FailureCounter& operator=(const FailureCounter&) = delete;
+    void answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) override;
+    int unresolved() const { return unresolved_; }
+
+private:
+    FailureListener* below_;
+    int unresolved_ = 0;
+};
+
 // Raised instead of a box while boxes are withheld.
 struct BoxWithheld {};
 

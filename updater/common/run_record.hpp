@@ -1,39 +1,35 @@
 #pragma once
-// The run record, Renovex.log in the installation folder: one line per
-// event, appended and put on the disk as it happens. It is the log a
-// technician reads, and what a later run reads to finish an interrupted
-// update exactly as an uninterrupted one would have. A crash can leave at
-// most a torn last line, which is ignored.
+// The run record, Renovex.log in the installation folder: the events of an
+// update (common/record_events.hpp), appended and put on the disk before the
+// change each one announces. It is the log a technician reads, and what a
+// later run (or the way back) reads to finish an interrupted update exactly
+// as an uninterrupted one would have. A line that cannot be written stops the
+// change it announces: the operator may retry, or stop the program there.
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "common/checksum.hpp"
-#include "common/guard.hpp"
+#include "common/record_events.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
 
 constexpr const char* kRunRecordName = "\\Renovex.log";
 
-// What a conversion recorded as it began: its original, and the memo
-// store's lengths before it added anything.
-struct PassStart {
-    FileFingerprint original;
-    std::int64_t memoTexts = 0;
-    std::int64_t memoIndex = 0;
-};
+// Raised when the operator stops the program at a record line that could not
+// be written: not a platform failure, so no guard takes it for one; it
+// leaves every procedure, whose files close as it goes, and ends the run.
+struct RecordStopped {};
 
-// A file the program replacement turned into its backup: the backup's name
-// and the original's length and checksum, taken just before the rename.
-struct SetAsideFile {
-    std::string backup;
-    std::optional<FileFingerprint> original;  // nothing: a record without it
-    bool renamed = false;  // "guardado": the rename happened, not only its intent
+// What the record says of one conversion.
+struct RecordedConversion {
+    std::optional<FileFingerprint> original;    // as first recorded before it moved
+    std::optional<record::Passe> lastStart;     // the latest start
+    std::optional<record::Convertido> converted;  // since the latest start
 };
 
 // What the way back (Desfaz) has recorded of its own work.
@@ -43,75 +39,72 @@ struct RecordedWayBack {
     std::set<std::string> restoring;  // a backup about to take its name again
     std::set<std::string> restored;   // the original is back under its name
     std::set<std::string> removed;    // files the update made, gone again
-    std::set<std::string> settled;    // options, start-up entry, version: as they were
+    std::set<std::string> settled;    // options, "atalho", "versao": as they were
 };
 
 // What the record says of this update, over every run of it.
 struct RecordedUpdate {
     bool present = false;       // a run began
-    int runs = 0;               // runs begun, this one included once it has begun
+    int runs = 0;               // runs begun
     bool lastRunEnded = false;  // the last run wrote its end
     bool completed = false;     // a run ended with every part done
-    std::set<std::string> partsDone;
-    std::map<std::string, PassStart> passStarts;  // the latest start of each conversion
-    std::string lastPassStarted;
-    std::set<std::string> converted;   // converted file and memos on the disk; renames may be pending
-    std::set<std::string> movedAside;  // files this update turned into their backups, or found absent
-    std::string previousVersion;       // as the first run found it
-    std::string previousVersionRead;   // "sim" when the first run could read one
+    int rejectedLines = 0;      // lines left out as damaged or foreign
     std::set<std::string> partsBegun;
-    std::set<std::string> created;              // files this update made because they were absent
-    std::map<std::string, SetAsideFile> setAside;  // by the name the file had
-    std::set<std::string> foundAbsent;           // names the program replacement found free
-    // The options before the update changed them (nothing: there was none),
-    // as the first run that reached them read them.
+    std::set<std::string> partsDone;
+    std::map<std::string, RecordedConversion> conversions;
+    std::string lastPassStarted;
+    std::map<std::string, FileFingerprint> setAside;  // name -> its original's fingerprint
+    std::set<std::string> foundAbsent;                // set-aside names not there at the first look
+    std::set<std::string> created;                    // new data files this update made
+    // The version, options and start-up entry as the first run found them.
+    std::optional<std::string> previousVersion;
+    bool previousVersionRecorded = false;
     std::map<std::string, std::optional<std::string>> previousOptions;
-    std::optional<bool> startupEntryBefore;  // whether the start-up entry was there before
+    std::optional<bool> startupEntryBefore;
     RecordedWayBack wayBack;
+
+    bool done(const std::string& part) const { return partsDone.count(part) != 0; }
 };
 
-// The record's text as a later run reads it.
-RecordedUpdate parseRunRecord(std::string_view text);
+// The events folded into what a later run needs to know.
+RecordedUpdate foldEvents(const std::vector<record::Event>& events);
 
 // "DD/MM/AAAA", as lines give the day of a run.
 std::string recordDate(const platform::CalendarDate& date);
 
-// "tamanho=N crc32=hhhhhhhh": a file's length and checksum as lines give them.
-std::string recordFingerprint(const FileFingerprint& fingerprint);
-
-// A value for a line of the record: quoted, with quotes and line ends
-// replaced, so that one event stays one line.
-std::string recordValue(std::string_view text);
-
 class RunRecord {
 public:
+    // The record in the installation folder.
     RunRecord(platform::Platform& platform, std::string installationFolder);
+    // A record kept in memory only: a procedure run on its own (tests).
+    explicit RunRecord(platform::Platform& platform);
 
     // Reads the record on the disk; nothing recorded when there is none.
+    // Reading failures reach the caller.
     const RecordedUpdate& read();
     const RecordedUpdate& recorded() const { return recorded_; }
     bool exists();
-    std::string path() const { return folder_ + kRunRecordName; }
+    std::string path() const { return folder_ ? *folder_ + kRunRecordName : std::string("(memória)"); }
+    // The lines as written, for a record kept in memory.
+    const std::string& memoryText() const { return memory_; }
 
-    // Appends the line and puts it on the disk before returning. A failure
-    // meets the error dialog; Ignore or Abort go on without the line.
-    void write(const std::string& line);
-    // The same, telling the caller how the error dialog ended: only Done
-    // means the line is on the disk.
-    StepResult tryWrite(const std::string& line);
-    // Several lines put on the disk together, as one write.
-    void writeLines(const std::vector<std::string>& lines);
+    // Appends the events and puts them on the disk before returning, ending
+    // a torn last line first. A failure meets the record's box: Repetir
+    // tries again, Cancelar raises RecordStopped.
+    void write(const record::Event& event);
+    void write(const std::vector<record::Event>& events);
 
-    bool done(const std::string& part) const { return recorded_.partsDone.count(part) != 0; }
-    void partDone(const std::string& part) { write("feito " + part); }
+    bool done(const std::string& part) const { return recorded_.done(part); }
+    void partDone(const std::string& part) { write(record::Feito{part}); }
 
 private:
-    void append(const std::string& line);
+    void append(const std::string& text);
 
     platform::Platform& platform_;
-    std::string folder_;
+    std::optional<std::string> folder_;
+    std::string memory_;
+    std::vector<record::Event> events_;
     RecordedUpdate recorded_;
-    bool writing_ = false;
 };
 
 }  // namespace renovex

@@ -80,22 +80,17 @@ void ClsAtualiza::addCashAmounts() {
     record::writeInt32(newCash_, NewCash::kValue2.offset, static_cast<std::int32_t>(sum));
 }
 
-void ClsAtualiza::atualizaCaixa(RunRecord* record) {
+void ClsAtualiza::atualizaCaixa(RunRecord& record) {
     platform::FileSystem& files = platform_.files;
     Guard guard(platform_.dialogs, errorDialog());
     const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
 
-    const std::string dataPath = folder_ + "\\Caixa.lpd";
-    const std::string tempPath = folder_ + "\\Caixa.x";
-    const std::string backupPath = folder_ + "\\Caixa.ant";
-    const ConvertedFileNames names{folder_, "Caixa.lpd", dataPath, tempPath, backupPath};
-    if (record != nullptr) {
-        if (record->done(names.recordName)) return;
-        if (record->recorded().converted.count(names.recordName) != 0) {
-            return finishReplacement(guard, files, *record, names);
-        }
-        if (!beginConversion(guard, files, *record, names, nullptr)) return;
-    }
+    const ConvertedFileNames names(folder_, "Caixa", "lpd");
+    const std::string& tempPath = names.converted;
+    const std::optional<ConversionSource> source = beginConversion(guard, platform_, record, names, nullptr);
+    if (!source) return;
+    const std::string& dataPath = source->path;
+    const FailureCounter failures;
     std::unique_ptr<platform::RecordFile> data;
     std::unique_ptr<platform::RecordFile> temp;
     // Abort: the handles close as they go out of scope; nothing is renamed.
@@ -151,9 +146,8 @@ void ClsAtualiza::atualizaCaixa(RunRecord* record) {
     }
 
     if (!step([&] { flushAndClose(temp, data); })) return;
-    if (record != nullptr && !recordConverted(guard, *record, names, nullptr)) return;
-    if (!replaceWithConverted(guard, files, dataPath, tempPath, backupPath)) return;
-    if (record != nullptr) afterReplacement(guard, files, *record, names);
+    if (!recordConverted(guard, files, record, names, *source, nullptr, failures.unresolved())) return;
+    putInPlace(guard, files, record, names, source->fromBackup, failures.unresolved() == 0);
 }
 
 }  // namespace renovex

@@ -19,9 +19,9 @@ public:
     ClsAtualiza(platform::Platform& platform, ProgressReport& progress, std::string installationFolder);
 
     // Converts the cash file through Caixa.x, keeping the old file as Caixa.ant.
-    // With a run record, as each conversion pass: left alone when finished,
-    // finished or started over when an earlier run left it halfway.
-    void atualizaCaixa(RunRecord* record = nullptr);
+    // As each conversion pass: left alone when an earlier run finished it,
+    // finished or converted again from its original when one left it halfway.
+    void atualizaCaixa(RunRecord& record);
     // Writes today's date number into PosLivCx.lpd, PosLivFt.lpd and PosFtDev.lpd.
     void salvaDataLivrosCx();
 

@@ -18,9 +18,9 @@ const std::vector<PassDefinition>& conversionPasses();
 class ConversionDriver {
 public:
     ConversionDriver(platform::Platform& platform, ProgressReport& progress);
-    // With a run record, conversions an earlier run finished are left alone
-    // and one it left halfway is finished or started over.
-    void atualizaArquivos(const std::string& installationFolder, RunRecord* record = nullptr);
+    // Conversions an earlier run finished are left alone; one it left halfway
+    // is finished, or converted again from its original.
+    void atualizaArquivos(const std::string& installationFolder, RunRecord& record);
 
 private:
     platform::Platform& platform_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "common/guard.hpp"
 #include "conversion/converted_file.hpp"
@@ -47,16 +48,13 @@ public:
     }
 
     void run() {
-        RunRecord* record = services_.record;
-        if (record != nullptr) {
-            names_ = namesOf(folder_, definition_);
-            // Finished by an earlier run: converting it again would convert the converted file.
-            if (record->done(names_.recordName)) return;
-            if (record->recorded().converted.count(names_.recordName) != 0) {
-                return finishReplacement(guard_, files_, *record, names_);
-            }
-            if (!beginConversion(guard_, files_, *record, names_, &services_.memos)) return;
-        }
+        names_.emplace(folder_, definition_.baseName, definition_.extension);
+        const std::optional<ConversionSource> source =
+            beginConversion(guard_, services_.platform, services_.record, *names_, &services_.memos);
+        if (!source) return;
+        source_ = *source;
+        const FailureCounter failures;
+        failures_ = &failures;
         if (!openFiles()) return closeFiles();
         if (definition_.shape == PassShape::ManyRecords) {
             runManyRecords();
@@ -71,7 +69,7 @@ private:
     bool openFiles() {
         const std::string base = folder_ + "\\" + definition_.baseName;
         return step([&] { dataPath_ = base + "." + definition_.extension; }) &&
-               step([&] { data_ = files_.openRecordFile(dataPath_, definition_.oldLength); }) &&
+               step([&] { data_ = files_.openRecordFile(source_.path, definition_.oldLength); }) &&
                step([&] { tempPath_ = base + ".x"; }) &&
                // Emptied on opening: records of an interrupted earlier run
                // must never slip into the converted file.
@@ -111,32 +109,25 @@ private:
         if (!step([&] { services_.progress.updtStatus(1); })) return closeFiles();
         if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
         if (!converted()) return;
-        if (replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_)) replaced();
+        replaced();
     }
 
     void runSingleRecord() {
         if (!convertRecord(1)) return closeFiles();
         if (!step([&] { flushAndClose(temp_, data_); })) return closeFiles();
         if (!converted()) return;
-        if (!replaceWithConverted(guard_, files_, dataPath_, tempPath_, backupPath_)) return;
-        replaced();
+        if (!replaced()) return;
         step([&] { services_.progress.updtStatus(1); });
     }
 
     // The converted file is on the disk: with the memo store, recorded.
     bool converted() {
-        if (services_.record == nullptr) return true;
-        return recordConverted(guard_, *services_.record, names_, &services_.memos);
+        return recordConverted(guard_, files_, services_.record, *names_, source_, &services_.memos,
+                               failures_->unresolved());
     }
 
-    void replaced() {
-        if (services_.record != nullptr) afterReplacement(guard_, files_, *services_.record, names_);
-    }
-
-    static ConvertedFileNames namesOf(const std::string& folder, const PassDefinition& definition) {
-        const std::string base = folder + "\\" + definition.baseName;
-        return {folder, definition.baseName + "." + definition.extension, base + "." + definition.extension,
-                base + ".x", base + ".ant"};
+    bool replaced() {
+        return putInPlace(guard_, files_, services_.record, *names_, source_.fromBackup, failures_->unresolved() == 0);
     }
 
     bool convertRecord(std::int32_t number) {
@@ -173,7 +164,9 @@ private:
     std::string dataPath_;
     std::string tempPath_;
     std::string backupPath_;
-    ConvertedFileNames names_;
+    std::optional<ConvertedFileNames> names_;
+    ConversionSource source_;
+    const FailureCounter* failures_ = nullptr;
 };
 
 }  // namespace

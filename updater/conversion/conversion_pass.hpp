@@ -43,8 +43,8 @@ struct PassServices {
     ProgressReport& progress;
     TextCleaner& cleaner;
     MemoStore& memos;
-    // The run record; without one (a pass on its own) nothing is recorded.
-    RunRecord* record = nullptr;
+    // The run record (one kept in memory for a pass on its own).
+    RunRecord& record;
 };
 
 // Handles every failure of its own steps with the error dialog; a failure

@@ -1,13 +1,15 @@
 #pragma once
 // What the conversions of record files share at their ends: files whose
-// opening was ignored, closing with the converted file on disk, and the
-// renames that put the converted file in the data file's place.
+// opening was ignored, the start decided from the run record and the files,
+// and the renames that put the converted file in the data file's place.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/guard.hpp"
 #include "common/run_record.hpp"
-#include "platform/files.hpp"
+#include "common/update_files.hpp"
+#include "platform/platform.hpp"
 
 namespace renovex {
 
@@ -20,40 +22,46 @@ platform::RecordFile& opened(const std::unique_ptr<platform::RecordFile>& file);
 // already closed (a retried step) are skipped.
 void flushAndClose(std::unique_ptr<platform::RecordFile>& converted, std::unique_ptr<platform::RecordFile>& data);
 
-// An earlier backup is deleted, the data file becomes the backup and the
-// converted file takes the data file's name, each step under the guard.
-// False when the operator chose Abort.
-bool replaceWithConverted(Guard& guard, platform::FileSystem& files, const std::string& dataPath,
-                          const std::string& convertedPath, const std::string& backupPath);
-
-// The three names of one converted file and the name the run record knows it by.
+// The names and paths of one converted file.
 struct ConvertedFileNames {
+    // base "DadosCli", extension "lpd"
+    ConvertedFileNames(const std::string& folder, const std::string& base, const std::string& extension);
     std::string folder;
-    std::string recordName;  // "DadosCli.lpd"
-    std::string data;
-    std::string converted;
-    std::string backup;
+    std::string dataName;    // "DadosCli.lpd", as the record knows it
+    std::string backupName;  // "DadosCli.ant"
+    std::string data;        // "...\DadosCli.lpd"
+    std::string converted;   // "...\DadosCli.x"
+    std::string backup;      // "...\DadosCli.ant"
+    const std::string& name() const { return dataName; }
 };
 
-// Finishes the renames of a conversion that an earlier run recorded as
-// converted: from whichever point they stopped at, never touching the
-// backup once the original has become it. Then as afterReplacement.
-void finishReplacement(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names);
+// Where this run converts from: the data file, or its backup when the
+// original is there and the data file is no original.
+struct ConversionSource {
+    bool fromBackup = false;
+    std::string path;
+};
 
-// After the renames: the folder's new names on the disk, and the conversion
-// recorded as done when the converted file is in place and the original is
-// its backup.
-void afterReplacement(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names);
+// Decides, from the record and the files, what this run does with the
+// file: nothing (done), only the renames, or a conversion, which it records
+// before anything changes (the original's fingerprint, where it is read
+// from, the memo store's lengths; a redo of the last conversion begun puts
+// the memo store back first). A file whose original is nowhere is left
+// alone, with a box that names it. Nothing when there is nothing to convert.
+std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform& platform, RunRecord& record,
+                                                const ConvertedFileNames& names, MemoStore* memos);
 
-// Records the start of a conversion (its original's length and checksum,
-// and the memo store's lengths). A conversion that the last run began and
-// did not finish starts over from its original: the memo store goes back
-// to what that start recorded. False when the operator chose Abort.
-bool beginConversion(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
-                     MemoStore* memos);
+// The converted file (flushed and closed) and the memo store are on the
+// disk: recorded with the converted file's fingerprint and the failures
+// left unresolved, so that a later run only finishes the renames, or
+// converts it again when something was left. False when the operator chose Abort.
+bool recordConverted(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
+                     const ConversionSource& source, MemoStore* memos, int unresolvedFailures);
 
-// The converted file (flushed before) and the memo store are on the disk:
-// recorded, so that a later run only finishes the renames.
-bool recordConverted(Guard& guard, RunRecord& record, const ConvertedFileNames& names, MemoStore* memos);
+// Puts the converted file in place, the original becoming (or staying) the
+// backup; each deletion is recorded first and never touches an original.
+// Recorded as done when it is in place and `clean`. False on Abort.
+bool putInPlace(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
+                bool fromBackup, bool clean);
 
 }  // namespace renovex

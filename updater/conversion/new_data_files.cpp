@@ -7,44 +7,30 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
 
 namespace {
 
-struct NewFile {
-    const char* name;
-    float progressAfter;
-};
-
-constexpr std::array<NewFile, 11> kNewFiles = {{
-    {"\\DadosPrd.lpd", 0.1f},
-    {"\\HistFita.lpd", 0.2f},
-    {"\\HistProd.lpd", 0.3f},
-    {"\\RegMemos.lpd", 0.4f},
-    {"\\Memos.lpd", 0.5f},
-    {"\\PosLivCx.lpd", 0.6f},
-    {"\\LivroCx.lpd", 0.7f},
-    {"\\PosLivFt.lpd", 0.8f},
-    {"\\LivroFts.lpd", 0.9f},
-    {"\\PosFtDev.lpd", 0.95f},
-    {"\\FitasDev.lpd", 1.0f},
-}};
+// How far the bar stands after each new file, in their order.
+constexpr std::array<float, kNewDataFiles.size()> kProgressAfter = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f,
+                                                                    0.7f, 0.8f, 0.9f, 0.95f, 1.0f};
 
 // "criado NAME" for each file about to be made, before any is: the way back
 // removes only what this update made, and a file made without its line
 // would stay behind. False when the operator chose Abort.
 bool recordFilesToMake(Guard& guard, platform::FileSystem& files, const std::string& installationFolder,
                        RunRecord& record) {
-    std::vector<std::string> lines;
+    std::vector<record::Event> lines;
     const bool goOn = guard.proceed([&] {
         lines.clear();
-        for (const NewFile& file : kNewFiles) {
-            if (!pathExists(files, installationFolder + file.name)) lines.push_back(std::string("criado ") + (file.name + 1));
+        for (const char* name : kNewDataFiles) {
+            if (!pathExists(files, installationFolder + "\\" + name)) lines.push_back(record::Criado{name});
         }
     });
-    if (goOn) record.writeLines(lines);
+    if (goOn) record.write(lines);
     return goOn;
 }
 
@@ -65,16 +51,16 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
 }
 
 void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                  RunRecord* record) {
+                  RunRecord& record) {
     Guard guard(platform.dialogs, errorDialog());
     if (!guard.proceed([&] { progress.setLabel("Criando Novos Arquivos..."); })) return;
     if (!guard.proceed([&] { progress.updtStatus(0); })) return;
-    if (record != nullptr && !recordFilesToMake(guard, platform.files, installationFolder, *record)) return;
-    for (const NewFile& file : kNewFiles) {
+    if (!recordFilesToMake(guard, platform.files, installationFolder, record)) return;
+    for (std::size_t i = 0; i < kNewDataFiles.size(); ++i) {
         std::string fullName;
-        if (!guard.proceed([&] { fullName = installationFolder + file.name; })) return;
+        if (!guard.proceed([&] { fullName = installationFolder + "\\" + kNewDataFiles[i]; })) return;
         if (!guard.proceed([&] { criaArquivo(platform, fullName); })) return;
-        if (!guard.proceed([&] { progress.updtStatus(file.progressAfter); })) return;
+        if (!guard.proceed([&] { progress.updtStatus(kProgressAfter[i]); })) return;
     }
 }
 

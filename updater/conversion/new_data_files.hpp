@@ -12,7 +12,7 @@ namespace renovex {
 // what the new version has stored since the first. With a run record, the
 // files to be made are recorded ("criado NAME") before any is made.
 void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                  RunRecord* record = nullptr);
+                  RunRecord& record);
 
 // CriaArquivo: one empty file; its failures are put to the operator with
 // the file's name.

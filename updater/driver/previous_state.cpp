@@ -10,19 +10,19 @@
 namespace renovex {
 
 void recordPreviousOptions(platform::Platform& platform, RunRecord& record) {
-    std::vector<std::string> lines;
+    std::vector<record::Event> lines;
     for (const char* option : kPrintingOptions) {
         if (record.recorded().previousOptions.count(option) != 0) continue;
         const std::optional<std::string> value = platform.settings.read(kOptionsApplication, kOptionsSection, option);
-        lines.push_back(std::string("opcao-anterior ") + option + (value ? " valor=" + recordValue(*value) : " ausente"));
+        lines.push_back(record::OpcaoAnterior{option, value});
     }
-    record.writeLines(lines);
+    record.write(lines);
 }
 
 void recordPreviousStartupEntry(platform::Platform& platform, RunRecord& record) {
     if (record.recorded().startupEntryBefore) return;
     const bool there = platform.shell.shellLinkExists(kStartupFolderName, kStartupLinkName);
-    record.write(std::string("atalho-anterior ") + (there ? "sim" : "nao"));
+    record.write(record::AtalhoAnterior{there});
 }
 
 }  // namespace renovex

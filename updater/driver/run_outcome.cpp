@@ -15,14 +15,14 @@ struct PartName {
 const std::vector<PartName>& partNames() {
     static const std::vector<PartName> names = {
         {"novos-arquivos", "os novos arquivos de dados não foram todos criados"},
-        {"Lumitape.ini", "Lumitape.ini continua no formato antigo"},
-        {"DadosCli.lpd", "DadosCli.lpd continua no formato antigo"},
-        {"DadosDep.lpd", "DadosDep.lpd continua no formato antigo"},
-        {"DadosFit.lpd", "DadosFit.lpd continua no formato antigo"},
-        {"FitaSelo.lpd", "FitaSelo.lpd continua no formato antigo"},
-        {"DadosFrn.lpd", "DadosFrn.lpd continua no formato antigo"},
-        {"DadosLoc.lpd", "DadosLoc.lpd continua no formato antigo"},
-        {"Caixa.lpd", "Caixa.lpd continua no formato antigo"},
+        {"Lumitape.ini", "Lumitape.ini não foi convertido por completo"},
+        {"DadosCli.lpd", "DadosCli.lpd não foi convertido por completo"},
+        {"DadosDep.lpd", "DadosDep.lpd não foi convertido por completo"},
+        {"DadosFit.lpd", "DadosFit.lpd não foi convertido por completo"},
+        {"FitaSelo.lpd", "FitaSelo.lpd não foi convertido por completo"},
+        {"DadosFrn.lpd", "DadosFrn.lpd não foi convertido por completo"},
+        {"DadosLoc.lpd", "DadosLoc.lpd não foi convertido por completo"},
+        {"Caixa.lpd", "Caixa.lpd não foi convertido por completo"},
         {"data-caixa", "a data do livro caixa não foi gravada"},
         {"opcoes", "as opções não foram gravadas"},
         {"programa", "o programa não foi substituído"},
@@ -33,20 +33,11 @@ const std::vector<PartName>& partNames() {
 }
 }  // namespace
 
-const std::vector<std::string>& updateParts() {
-    static const std::vector<std::string> parts = [] {
-        std::vector<std::string> all;
-        for (const PartName& name : partNames()) all.emplace_back(name.part);
-        return all;
-    }();
-    return parts;
-}
-
 void FailureTally::answered(const platform::MessageBox& box, Answer answer, StepResult) {
     if (answer != Answer::Retry) ++unresolved_;
     // An OK-only error box also means the run went past the failure.
     if (answer == Answer::Ignore || answer == Answer::Ok) ++ignored_;
-    if (record_ != nullptr) record_->write("erro " + recordValue(box.text) + " resposta=" + platform::captionOf(answer));
+    if (record_ != nullptr) record_->write(record::Erro{box.text, platform::captionOf(answer)});
 }
 
 std::vector<std::string> missingParts(const RecordedUpdate& recorded) {

@@ -9,9 +9,6 @@
 
 namespace renovex {
 
-// The parts of an update, as the run record names them, in the order they run.
-const std::vector<std::string>& updateParts();
-
 // Counts the failures that were not retried away, and those of them the
 // operator chose to go past; writes every answered failure to the run record
 // once there is one.
@@ -46,6 +43,9 @@ constexpr const char* kWayBackUnfinished =
     "A volta à versão anterior (Desfaz) desta pasta não terminou.\n\n"
     "Execute o Desfaz novamente para terminá-la; depois o Renovex poderá atualizar esta pasta.\n\n"
     "Nenhum arquivo foi alterado.";
+constexpr const char* kRecordUnreadable =
+    "O registro da atualização (Renovex.log) desta pasta não pôde ser lido: está danificado ou não é de "
+    "uma atualização do Renovex.\n\nNenhum arquivo foi alterado. Contate o suporte.";
 constexpr const char* kConvertedWithoutRecord =
     "Os arquivos desta pasta já estão no formato da versão 1.2.1, mas o registro da atualização "
     "(Renovex.log) não foi encontrado.\n\nNenhum arquivo foi alterado. Contate o suporte.";

@@ -1,6 +1,7 @@
 #include "driver/run_summary.hpp"
 
 #include "common/file_names.hpp"
+#include "common/update_files.hpp"
 #include "conversion/converted_data_files.hpp"
 #include "platform/failure.hpp"
 
@@ -9,9 +10,6 @@ namespace renovex {
 namespace {
 
 constexpr std::int64_t kMemoIndexEntry = 8;
-// The files the program replacement sets aside, in its order.
-constexpr const char* kSetAsideOrder[] = {"Lumitape.exe", "DadosMid.lpd", "Config.ini"};
-
 std::string counted(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -58,22 +56,29 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
         backups.push_back(file.backup());
     }
     if (std::string memos = memosLine(files, folder); !memos.empty()) lines.push_back(memos);
-    for (const char* name : kSetAsideOrder) {
-        const auto setAside = recorded.setAside.find(name);
-        if (setAside != recorded.setAside.end() && setAside->second.renamed) backups.push_back(setAside->second.backup);
+    // A backup the record holds a fingerprint for and the folder has.
+    const auto setAside = [&](const SetAsideFileName& file) {
+        try {
+            return recorded.setAside.count(file.name) != 0 && fileExists(files, folder + "\\" + file.backup);
+        } catch (const platform::Failure&) {
+            return false;
+        }
+    };
+    for (const SetAsideFileName& file : kSetAsideFiles) {
+        if (setAside(file)) backups.emplace_back(file.backup);
     }
     if (!backups.empty()) {
         lines.push_back("Cópias de segurança (" + std::to_string(backups.size()) + "): " + joined(backups));
     }
     if (recorded.partsDone.count("programa") != 0) {
-        const auto program = recorded.setAside.find("Lumitape.exe");
-        lines.push_back(program != recorded.setAside.end() && program->second.renamed
-                            ? "Programa novo: Lumitape.exe (o anterior está em " + program->second.backup + ")"
+        const SetAsideFileName& program = kSetAsideFiles[0];
+        lines.push_back(setAside(program)
+                            ? std::string("Programa novo: Lumitape.exe (o anterior está em ") + program.backup + ")"
                             : std::string("Programa novo: Lumitape.exe"));
     }
     if (recorded.partsDone.count("versao") != 0) {
         lines.push_back("Versão registrada: 1.2.1 (antes: " +
-                        (recorded.previousVersionRead == "sim" ? recorded.previousVersion : std::string("nenhuma")) +
+                        recorded.previousVersion.value_or("nenhuma") +
                         ")");
     }
     lines.push_back("Registro da atualização: " + recordPath);

@@ -59,6 +59,19 @@ public:
         : platform_(platform), window_(platform.windows), conversions_(platform, window_), listening_(tally_) {}
 
     RunEnd run() {
+        try {
+            return runSteps();
+        } catch (const RecordStopped&) {
+            // A record line could not be written and the operator stopped
+            // there: no change went past its line.
+            window_.discard();
+            platform_.application.endProgram();
+            return RunEnd::Stopped;
+        }
+    }
+
+private:
+    RunEnd runSteps() {
         platform_.application.setInterruptionNotice(kInterruptedBeforeChanges);
         ErrorPolicy policy = errorDialog();
         policy.beforeDialog = [this] { platform_.files.closeAll(); };
@@ -76,7 +89,6 @@ public:
         return finish();
     }
 
-private:
     Flow runStep(int step) {
         switch (step) {
         case 1: return verificaVersao(platform_) ? Flow::Next : Flow::QuietEnd;
@@ -90,14 +102,14 @@ private:
         case 6: window_.updtStatus(0); break;
         case 7:
             part("novos-arquivos", [&] {
-                criaArquivos(platform_, window_, folder_, record());
+                criaArquivos(platform_, window_, folder_, *record_);
                 platform_.files.syncFolder(folder_);
                 return true;
             });
             break;
-        case 8: conversions_.atualizaArquivos(folder_, record()); break;
+        case 8: conversions_.atualizaArquivos(folder_, *record_); break;
         case 9: cashFile_ = std::make_unique<ClsAtualiza>(platform_, window_, folder_); break;
-        case 10: cash().atualizaCaixa(record()); break;
+        case 10: cash().atualizaCaixa(*record_); break;
         case 11: window_.setLabel("Salvando Data no Livro Caixa..."); break;
         case 12: window_.updtStatus(0); break;
         case 13:
@@ -117,13 +129,10 @@ private:
             break;
         case 17: window_.setLabel("Atualizando o Programa..."); break;
         case 18: window_.updtStatus(0); break;
-        case 19: part("programa", [&] { return atualizaPrograma(platform_, window_, folder_, record()); }); break;
+        case 19: part("programa", [&] { return atualizaPrograma(platform_, window_, folder_, *record_); }); break;
         case 20: platform_.windows.doEvents(); break;
         case 21:
-            part("versao", [&] {
-                gravaVersao(platform_);
-                return true;
-            });
+            part("versao", [&] { return gravaVersao(platform_); });
             break;
         case 22: window_.setLabel("Criando Atalhos..."); break;
         case 23: window_.updtStatus(0.25f); break;
@@ -146,18 +155,16 @@ private:
         return Flow::Next;
     }
 
-    RunRecord* record() { return record_ ? &*record_ : nullptr; }
-
     // Runs a part unless an earlier run finished it; it counts as done when
     // it says so and no failure in it was left unresolved. A failure that
     // escapes it is the sequence's, and leaves it undone.
     template <class Body>
     void part(const char* name, Body&& body) {
         if (record_->done(name)) return;
-        record_->write(std::string("etapa ") + name);
-        const int before = tally_.unresolved();
+        record_->write(record::Etapa{name});
+        const FailureCounter failures;
         const bool finished = body();
-        if (finished && tally_.unresolved() == before) record_->partDone(name);
+        if (finished && failures.unresolved() == 0) record_->partDone(name);
     }
 
     // The installation folder is known and nothing has changed yet: an
@@ -165,6 +172,11 @@ private:
     Flow beginRecord() {
         record_.emplace(platform_, folder_);
         const RecordedUpdate& recorded = record_->read();
+        // Lines but no run in them: damaged or foreign; nothing here can be trusted.
+        if (!recorded.present && recorded.rejectedLines > 0) {
+            showMessage(kRecordUnreadable, Buttons::Ok, Icon::Stop);
+            return Flow::QuietEnd;
+        }
         // Half restored by the way back: only Desfaz may go on from here.
         if (recorded.wayBack.started) {
             showMessage(kWayBackUnfinished, Buttons::Ok, Icon::Exclamation);
@@ -182,13 +194,8 @@ private:
             const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
             if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
         }
-        std::string line =
-            "inicio renovex=1.2.1 data=" + recordDate(platform_.clock.today()) + " pasta=" + recordValue(folder_);
-        if (const std::optional<std::string> version = installedVersion()) {
-            line += " versao-anterior=" + recordValue(*version);
-        }
-        record_->write(line);
-        tally_.recordTo(record());
+        record_->write(record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()});
+        tally_.recordTo(&*record_);
         ignoredAtStart_ = tally_.ignored();
         platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
         return Flow::Next;
@@ -223,9 +230,9 @@ private:
         summarised_ = true;
         const std::vector<std::string> lines =
             summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
-        std::vector<std::string> recorded;
-        for (const std::string& line : lines) recorded.push_back("resumo " + line);
-        record_->writeLines(recorded);
+        std::vector<record::Event> recorded;
+        for (const std::string& line : lines) recorded.push_back(record::Resumo{line});
+        record_->write(recorded);
         platform_.application.showSummary(summaryText(kSummaryTitle, lines));
     }
 
@@ -235,18 +242,17 @@ private:
         const std::vector<std::string> missing = missingParts(record_->recorded());
         const int ignored = tally_.ignored() - ignoredAtStart_;
         if (missing.empty() && ignored == 0) {
-            record_->write("fim completo");
+            record_->write(record::Fim{record::Fim::How::Completo, {}, 0});
             complete_ = true;
             platform_.dialogs.showMessage(
                 MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First});
             return;
         }
-        std::string line = missing.empty() ? "fim com-erros" : "fim incompleto faltam=";
-        for (const std::string& part : updateParts()) {
-            if (!missing.empty() && !record_->done(part)) line += part + ",";
+        record::Fim end{missing.empty() ? record::Fim::How::ComErros : record::Fim::How::Incompleto, {}, ignored};
+        for (const std::string& part : record::updateParts()) {
+            if (!missing.empty() && !record_->done(part)) end.missing.push_back(part);
         }
-        if (line.back() == ',') line.pop_back();
-        record_->write(line + " erros-ignorados=" + std::to_string(ignored));
+        record_->write(end);
         platform_.dialogs.showMessage(MessageBox{incompleteMessage(missing, ignored, record_->path()), std::nullopt,
                                                  Buttons::Ok, Icon::Exclamation, DefaultButton::First});
     }
@@ -263,7 +269,7 @@ private:
     }
 
     RunEnd endProgram() {
-        if (record_ && record_->recorded().present) record_->write("fim anulado");
+        if (record_ && record_->recorded().present) record_->write(record::Fim{record::Fim::How::Anulado, {}, 0});
         window_.discard();
         platform_.application.endProgram();
         return RunEnd::Stopped;

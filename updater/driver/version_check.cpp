@@ -56,11 +56,16 @@ bool verificaVersao(platform::Platform& platform) {
     return true;
 }
 
-void gravaVersao(platform::Platform& platform) {
-    stopBoxGuard(platform.dialogs).run([&] {
-        std::string version = kNewVersion;
-        gravaValorRegistro(platform.registry, platform::kHiveLocalMachine, kProductKey, kVersionValue, version);
-    });
+bool gravaVersao(platform::Platform& platform) {
+    return stopBoxGuard(platform.dialogs).run([&] {
+               std::string version = kNewVersion;
+               // A value the registry refused is a failure like any other:
+               // the operator is told, and the version part stays undone.
+               if (!gravaValorRegistro(platform.registry, platform::kHiveLocalMachine, kProductKey, kVersionValue,
+                                       version)) {
+                   throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+               }
+           }) == StepResult::Done;
 }
 
 }  // namespace renovex

@@ -9,7 +9,8 @@ constexpr const char* kVersionValue = "Versão";
 
 // True when the update goes on; false when the operator declined it.
 bool verificaVersao(platform::Platform& platform);
-// Stamps the new version; a refused write goes unreported.
-void gravaVersao(platform::Platform& platform);
+// Stamps the new version; a failure, or a value the registry refuses, shows
+// the stop box. True when the version is written.
+bool gravaVersao(platform::Platform& platform);
 
 }  // namespace renovex

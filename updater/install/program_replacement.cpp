@@ -1,10 +1,12 @@
 #include "install/program_replacement.hpp"
 
 #include <functional>
+#include <set>
 
-#include "common/checksum.hpp"
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/resume_plan.hpp"
+#include "common/update_files.hpp"
 #include "install/expansion.hpp"
 
 namespace renovex {
@@ -14,7 +16,7 @@ namespace {
 class ProgramReplacement {
 public:
     ProgramReplacement(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                       RunRecord* record)
+                       RunRecord& record)
         : platform_(platform),
           progress_(progress),
           installation_(installationFolder),
@@ -23,84 +25,108 @@ public:
 
     bool run() {
         bool expanded = false;
-        if (!saveProgram()) return false;
+        const std::string compressed = std::string("\\") + kCompressedProgramName;
+        if (!setAside(kSetAsideFiles[0])) return false;
         if (!report(0.1f)) return false;
-        if (!whenPresent("\\Lumitape.ex_", [&] { files().remove(installed("\\Lumitape.ex_")); })) return false;
+        if (!whenPresent(compressed.c_str(), [&] { files().remove(installed(compressed.c_str())); })) return false;
         if (!report(0.2f)) return false;
-        if (!step([&] { files().copy(shipped("\\Lumitape.ex_"), installed("\\Lumitape.ex_")); })) return false;
+        if (!step([&] { files().copy(shipped(compressed.c_str()), installed(compressed.c_str())); })) return false;
         if (!report(0.45f)) return false;
-        if (!step([&] {
-                expanded = expandeArquivo(platform_, installation_, installed("\\Lumitape.ex_"), "Lumitape.exe");
-            }))
+        // The new program is never expanded over the previous one.
+        if (!whenReplaceable(kProgramName, [&] {
+                expanded =
+                    expandeArquivo(platform_, installation_, installed(compressed.c_str()), kProgramName);
+            })) {
             return false;
+        }
         if (!report(0.7f)) return false;
         // The compressed copy goes whatever the expansion's outcome.
-        if (!step([&] { files().remove(installed("\\Lumitape.ex_")); })) return false;
+        if (!step([&] { files().remove(installed(compressed.c_str())); })) return false;
         if (!report(0.8f)) return false;
         // No backup is cleared first: a backup left by an earlier run makes
         // the rename fail, and the operator decides.
-        if (!setAside("DadosMid.lpd", "DadosMid.ant")) return false;
-        if (!step([&] { files().copy(shipped("\\DadosMid.lpd"), installed("\\DadosMid.lpd")); })) return false;
+        if (!setAside(kSetAsideFiles[1])) return false;
+        if (!placeShipped("DadosMid.lpd")) return false;
         if (!report(0.9f)) return false;
-        if (!setAside("Config.ini", "Config.ant")) return false;
-        if (!step([&] { files().copy(shipped("\\Config.ini"), installed("\\Config.ini")); })) return false;
+        if (!setAside(kSetAsideFiles[2])) return false;
+        if (!placeShipped("Config.ini")) return false;
         if (!step([&] { files().syncFolder(installation_); })) return false;
         if (!report(1.0f)) return false;
         bool inPlace = false;
-        guard_.run([&] { inPlace = fileExists(files(), installed("\\Lumitape.exe")); });
-        return expanded && inPlace;
+        guard_.run([&] { inPlace = fileExists(files(), installedName(kProgramName)); });
+        return expanded && inPlace && allPlaced_;
     }
 
 private:
-    // The previous program becomes its backup, an older backup going first.
-    // Once this update has moved it, or when it is gone, its backup is the
-    // only copy left and stays.
-    bool saveProgram() {
-        const bool moved = record_ != nullptr && record_->recorded().movedAside.count("Lumitape.exe") != 0;
-        if (moved) return true;
-        bool programThere = true;
-        if (record_ != nullptr && record_->recorded().runs > 1) {
-            if (!step([&] { programThere = fileExists(files(), installed("\\Lumitape.exe")); })) return false;
-            if (!programThere) return true;
-        }
-        if (!whenPresent("\\Lumitape110.bin", [&] { files().remove(installed("\\Lumitape110.bin")); })) return false;
-        return setAside("Lumitape.exe", "Lumitape110.bin");
-    }
-
-    // Renames a present file to its backup name. The record then says the
-    // name is this update's to fill: a later run never takes what this
-    // update put there for the original. The original's length and checksum
-    // reach the record before the rename, so the way back can always tell
-    // whether the backup is still the original.
-    bool setAside(const std::string& name, const std::string& backup) {
-        if (record_ != nullptr && record_->recorded().movedAside.count(name) != 0) return true;
-        const std::string from = installed(("\\" + name).c_str());
-        const std::string to = installed(("\\" + backup).c_str());
-        bool present = false;
-        // Ignore after a failed existence test still tries the rename.
-        const StepResult tested = guard_.run([&] { present = fileExists(files(), from); });
-        if (tested == StepResult::Aborted) return false;
-        if (tested == StepResult::Done && !present) {
-            if (record_ != nullptr) record_->write("ausente " + name);
+    // Renames a present file to its backup name, once the record holds its
+    // fingerprint; the previous program's old backup goes first. What the
+    // record and the files say decides: a file already aside stays, a name
+    // that was free stays this update's to fill.
+    bool setAside(const SetAsideFileName& file) {
+        FileState name;
+        FileState backup;
+        const StepResult looked = guard_.run([&] {
+            name = fileStateOf(files(), installedName(file.name));
+            backup = fileStateOf(files(), installedName(file.backup));
+        });
+        if (looked == StepResult::Aborted) return false;
+        // Not known: nothing of it is moved, and nothing takes its place.
+        if (looked != StepResult::Done) {
+            allPlaced_ = false;
             return true;
         }
-        std::string fingerprint;
-        bool renamed = false;
-        if (!step([&] {
-                if (record_ != nullptr) {
-                    fingerprint = recordFingerprint(fingerprintOf(files(), from));
-                    record_->write("guardando " + name + " -> " + backup + " " + fingerprint);
-                }
-                files().rename(from, to);
-                renamed = true;
-            }))
-            return false;
-        if (renamed && record_ != nullptr) record_->write("guardado " + name + " -> " + backup + " " + fingerprint);
-        return true;
+        switch (planSetAside(record_.recorded(), file, name, backup)) {
+        case SetAsideAction::AlreadyAside: free_.insert(file.name); return true;
+        case SetAsideAction::NothingThere:
+            if (record_.recorded().foundAbsent.count(file.name) == 0) record_.write(record::Ausente{file.name});
+            free_.insert(file.name);
+            return true;
+        case SetAsideAction::Stop:
+            allPlaced_ = false;
+            platform_.dialogs.showMessage(platform::MessageBox{originalMissingText(file.name, file.backup), "Erro",
+                                                               platform::Buttons::Ok, platform::Icon::Stop,
+                                                               platform::DefaultButton::First});
+            return true;
+        case SetAsideAction::SetAside: break;
+        }
+        if (std::string_view(file.name) == kProgramName && backup && mayReplace(record_.recorded(), file.backup, backup)) {
+            record_.write(record::Apagando{file.backup, backup});
+            if (!step([&] { files().remove(installedName(file.backup)); })) return false;
+        }
+        record_.write(record::Guardando{file.name, file.backup, *name});
+        const StepResult renamed =
+            guard_.run([&] { files().rename(installedName(file.name), installedName(file.backup)); });
+        if (renamed == StepResult::Done) free_.insert(file.name);
+        return renamed != StepResult::Aborted;
+    }
+
+    // The shipped file takes the name unless the original is still there.
+    bool placeShipped(const char* name) {
+        const std::string fileName = std::string("\\") + name;
+        return whenReplaceable(name, [&] { files().copy(shipped(fileName.c_str()), installedName(name)); });
+    }
+
+    // Runs the change only when the file under `name` was set aside (or was
+    // never there) and is no recorded original; otherwise the part is left
+    // undone.
+    bool whenReplaceable(const char* name, const std::function<void()>& change) {
+        if (free_.count(name) == 0) {
+            allPlaced_ = false;
+            return true;
+        }
+        FileState state;
+        const StepResult looked = guard_.run([&] { state = fileStateOf(files(), installedName(name)); });
+        if (looked == StepResult::Aborted) return false;
+        if (looked != StepResult::Done || !mayReplace(record_.recorded(), name, state)) {
+            allPlaced_ = false;
+            return true;
+        }
+        return step(change);
     }
 
     platform::FileSystem& files() { return platform_.files; }
     std::string installed(const char* name) const { return installation_ + name; }
+    std::string installedName(const std::string& name) const { return installation_ + "\\" + name; }
     std::string shipped(const char* name) const { return platform_.application.programFolder() + name; }
 
     // One guarded step; false when the operator chose Abort.
@@ -123,14 +149,16 @@ private:
     platform::Platform& platform_;
     ProgressReport& progress_;
     const std::string installation_;
-    RunRecord* record_;
+    RunRecord& record_;
     Guard guard_;
+    bool allPlaced_ = true;
+    std::set<std::string> free_;  // names whose file may now be replaced
 };
 
 }  // namespace
 
 bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                      RunRecord* record) {
+                      RunRecord& record) {
     return ProgramReplacement(platform, progress, installationFolder, record).run();
 }
 

@@ -13,10 +13,10 @@ namespace renovex {
 // folder, moving the bar from 0.1 to 1.0. Every step meets the error dialog
 // on failure; the procedure always returns, Abort included. True when the
 // new program file is in place and the two files were put in place.
-// With a run record, a file this update already turned into its backup is
-// never touched again, and the previous program's backup is never deleted
-// when the previous program is already gone.
+// Each file is set aside only after the record holds its fingerprint; a
+// file that is a recorded original is never deleted or written over, so a
+// file this update already turned into its backup is never touched again.
 bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                      RunRecord* record = nullptr);
+                      RunRecord& record);
 
 }  // namespace renovex

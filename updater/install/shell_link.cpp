@@ -1,5 +1,8 @@
 #include "install/shell_link.hpp"
 
+#include <optional>
+
+#include "common/guard.hpp"
 #include "install/expansion.hpp"
 #include "install/mod_shell_link.hpp"
 
@@ -58,13 +61,27 @@ void ShellLink::MakeShellLink(std::string path, const std::string& groupName, co
                               std::string linkName) {
     linkName = TrimQuotes(QuotesToApostrophes(linkName));
     path = TrimQuotes(path);
-    for (;;) {
-        if (platform_.shell.fCreateShellLink(groupName, linkName, path, arguments) != 0) return;
-        Answer answer = platform_.dialogs.showMessage(MessageBox{"Não foi possivel criar o link para " + linkName, "Erro",
-                                                                 Buttons::AbortRetryIgnore, Icon::Exclamation,
-                                                                 DefaultButton::First});
-        if (answer != Answer::Retry) return;
-    }
+    // The shell's refusal meets the link's own box through a guard, so that
+    // the run hears the answer: a link not made leaves the part undone. A
+    // failure of the call itself goes on to the caller, as before.
+    ErrorPolicy policy{[&linkName](const platform::Failure&) {
+                           return MessageBox{"Não foi possivel criar o link para " + linkName, "Erro",
+                                             Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::First};
+                       },
+                       {},
+                       StepResult::Ignored};
+    std::optional<platform::Failure> escaped;
+    Guard(platform_.dialogs, std::move(policy)).run([&] {
+        int made = 0;
+        try {
+            made = platform_.shell.fCreateShellLink(groupName, linkName, path, arguments);
+        } catch (const platform::Failure& failure) {
+            escaped = failure;
+            return;
+        }
+        if (made == 0) throw platform::Failure(platform::ErrorNumber::InvalidCall);
+    });
+    if (escaped) throw *escaped;
 }
 
 void ShellLink::MakeProgramItem(const std::string& groupName, const std::string& commandLine,

@@ -45,12 +45,11 @@ private:
     }
 
     // A line of the record; a change that must follow it waits until it is
-    // on the disk.
-    bool note(const std::string& line) {
+    // on the disk (a line that cannot be written stops the way back there).
+    bool note(const record::Event& event) {
         if (aborted_) return false;
-        const StepResult result = record_.tryWrite(line);
-        if (result == StepResult::Aborted) aborted_ = true;
-        return result == StepResult::Done;
+        record_.write(event);
+        return true;
     }
 
     void removeIfPresent(const std::string& name) {
@@ -70,7 +69,7 @@ private:
         bool done = true;
         if (!restore.backupInPlace) {
             const bool begun = record_.recorded().wayBack.restoring.count(restore.name) != 0;
-            done = (begun || note("desfaz restaurando " + restore.name + " <- " + restore.backup)) &&
+            done = (begun || note(record::DesfazRestaurando{restore.name, restore.backup})) &&
                    step(what, [&] {
                        if (!fileExists(files(), path(restore.name))) return;
                        files().rename(path(restore.name), path(newFile));
@@ -86,7 +85,7 @@ private:
                    for (const std::string& leftover : restore.leftovers) removeIfPresent(leftover);
                    files().syncFolder(folder_);
                }) &&
-               note("desfaz restaurado " + restore.name);
+               note(record::DesfazRestaurado{restore.name});
         outcome(done, restore.name + " ← " + restore.backup, restore.name + " não voltou a ser a cópia " + restore.backup);
     }
 
@@ -97,7 +96,7 @@ private:
                               if (wasThere) files().remove(path(name));
                               files().syncFolder(folder_);
                           }) &&
-                          note("desfaz removido " + name);
+                          note(record::DesfazRemovido{name});
         // A file the update had already taken away again is no news.
         if (done && !wasThere) return;
         outcome(done, name + " removido", name + " não foi removido");
@@ -109,7 +108,7 @@ private:
                               if (before) platform_.settings.save(kOptionsApplication, kOptionsSection, option, *before);
                               else platform_.settings.remove(kOptionsApplication, kOptionsSection, option);
                           }) &&
-                          note("desfaz opcao " + option + (before ? " valor=" + recordValue(*before) : " removida"));
+                          note(record::DesfazOpcao{option, before});
         outcome(done, "opção " + option + (before ? " = " + *before : " removida"),
                 "a opção " + option + " não voltou a ser como era");
     }
@@ -117,15 +116,15 @@ private:
     void removeStartupEntry() {
         const bool done = step("Removendo o atalho de inicialização",
                                [&] { platform_.shell.removeShellLink(kStartupFolderName, kStartupLinkName); }) &&
-                          note("desfaz atalho removido");
+                          note(record::DesfazAtalho{});
         outcome(done, "atalho de inicialização removido", "o atalho de inicialização não foi removido");
     }
 
     void restoreVersion() {
-        const bool hadOne = recorded_.previousVersionRead == "sim";
+        const bool hadOne = recorded_.previousVersion.has_value();
         const bool done =
             step("Restaurando a versão no registro", [&] {
-                std::string version = recorded_.previousVersion;
+                std::string version = recorded_.previousVersion.value_or("");
                 const bool changed =
                     hadOne ? gravaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
                                                 kVersionValue, version)
@@ -133,8 +132,8 @@ private:
                                                 kVersionValue);
                 if (!changed) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
             }) &&
-            note("desfaz versao " + (hadOne ? "valor=" + recordValue(recorded_.previousVersion) : std::string("removida")));
-        outcome(done, hadOne ? "versão " + recorded_.previousVersion : "versão removida do registro",
+            note(record::DesfazVersao{recorded_.previousVersion});
+        outcome(done, hadOne ? "versão " + *recorded_.previousVersion : "versão removida do registro",
                 "a versão no registro não voltou a ser como era");
     }
 

@@ -41,7 +41,7 @@ constexpr const char* kInterruptedDuringWayBack =
 class FailureNotes final : public FailureListener {
 public:
     void answered(const MessageBox& box, Answer answer, StepResult) override {
-        if (record_ != nullptr) record_->write("desfaz erro " + recordValue(box.text) + " resposta=" + platform::captionOf(answer));
+        if (record_ != nullptr) record_->write(record::DesfazErro{box.text, platform::captionOf(answer)});
     }
     void recordTo(RunRecord* record) { record_ = record; }
 
@@ -55,7 +55,12 @@ public:
 
     WayBackEnd run() {
         platform_.application.setInterruptionNotice(kInterruptedBeforeChanges);
-        const WayBackEnd end = decideAndRun();
+        WayBackEnd end = WayBackEnd::Stopped;
+        try {
+            end = decideAndRun();
+        } catch (const RecordStopped&) {
+            // A record line could not be written and the operator stopped there.
+        }
         platform_.application.endProgram();
         return end;
     }
@@ -79,18 +84,16 @@ private:
         if (!plan.problems.empty()) return refuse(plan.problems);
         if (!confirmed()) return WayBackEnd::NothingDone;
 
-        if (record_->tryWrite("desfaz inicio data=" + recordDate(platform_.clock.today())) != StepResult::Done) {
-            return WayBackEnd::Stopped;
-        }
+        record_->write(record::DesfazInicio{recordDate(platform_.clock.today())});
         notes_.recordTo(&*record_);
         platform_.application.setInterruptionNotice(kInterruptedDuringWayBack);
         UndoReport report = carryOutWayBack(platform_, folder_, *record_, plan, recorded_);
         switch (report.progress) {
-        case UndoProgress::Aborted: record_->write("desfaz fim anulado"); return WayBackEnd::Stopped;
+        case UndoProgress::Aborted: record_->write(record::DesfazFim{false, true}); return WayBackEnd::Stopped;
         case UndoProgress::Incomplete: return incomplete(report);
         case UndoProgress::Done: break;
         }
-        if (record_->tryWrite("desfaz fim completo") != StepResult::Done) return incomplete(report);
+        record_->write(record::DesfazFim{true, false});
         return finish(report.done);
     }
 
@@ -134,7 +137,7 @@ private:
     }
 
     WayBackEnd incomplete(const UndoReport& report) {
-        record_->write("desfaz fim incompleto");
+        record_->write(record::DesfazFim{false, false});
         showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + dashedList(report.left) +
                         "\nO registro está em:\n" + record_->path() +
                         "\n\nExecute o Desfaz novamente para terminá-la.",

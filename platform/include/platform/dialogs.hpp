@@ -6,7 +6,7 @@
 
 namespace platform {
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
 enum class Icon { None, Exclamation, Information, Question, Stop };
 enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 // Which button (counting from the first) is the default.

@@ -1,0 +1,218 @@
+// The run record's text: every event reads back exactly whatever its values
+// hold, a torn or damaged line is left out (and never swallows the next
+// one), names are accepted only in the role the update gives them, and the
+// first reading of what was there before the update holds.
+#include <gtest/gtest.h>
+
+#include "common/run_record.hpp"
+#include "support/record_fixture.hpp"
+#include "support/scripted_platform.hpp"
+
+namespace {
+
+namespace record = renovex::record;
+using renovex::FileFingerprint;
+using renovex::RecordedUpdate;
+
+std::string linesOf(const std::vector<record::Event>& events) {
+    std::string text;
+    for (const record::Event& event : events) text += record::format(event) + "\n";
+    return text;
+}
+
+RecordedUpdate recordedFrom(const std::vector<record::Event>& events) {
+    return renovex::foldEvents(record::parseRecord(linesOf(events)).events);
+}
+
+// Values an operator's machine can hand the record: quotes, backslashes,
+// NUL, line ends, code-page bytes, very long texts, text that looks like a
+// line of its own.
+std::vector<std::string> hostileValues() {
+    return {"",
+            "1.1.0",
+            std::string("1.1.0\0\0\0", 8),
+            "a \"quoted\" word",
+            "C:\\Arquivos de Programas\\Lúmitape",
+            "line one\r\nline two\n",
+            "tab\there \\x41 \\0 \\\" \\",
+            "\x01\x7f\xff\xe9",
+            std::string(100000, 'x') + "\"",
+            "valor=\"1\" erros-ignorados=9",
+            "fim completo [00000000]\ninicio data=x pasta=y"};
+}
+
+TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
+    const FileFingerprint some{123456789012, 0xdeadbeefu};
+    for (const std::string& value : hostileValues()) {
+        SCOPED_TRACE(testing::PrintToString(value.substr(0, 40)));
+        const std::vector<record::Event> events = {
+            record::Inicio{value, value, value},
+            record::Inicio{"05/03/2001", value, std::nullopt},
+            record::Etapa{"programa"},
+            record::Feito{"DadosCli.lpd"},
+            record::Passe{"DadosCli.lpd", "DadosCli.ant", 17, 8},
+            record::Convertido{"Caixa.lpd", {0, 0}, some, 3},
+            record::Apagando{"Lumitape110.bin", some},
+            record::Apagando{"DadosCli.ant", std::nullopt},
+            record::Guardando{"Lumitape.exe", "Lumitape110.bin", some},
+            record::Ausente{"Config.ini"},
+            record::Criado{"Memos.lpd"},
+            record::OpcaoAnterior{"ImpNotaVda", value},
+            record::OpcaoAnterior{"ImpNotaVdaCli", std::nullopt},
+            record::AtalhoAnterior{true},
+            record::Erro{value, value},
+            record::Fim{record::Fim::How::Incompleto, {"DadosCli.lpd", "versao"}, 2},
+            record::Fim{record::Fim::How::ComErros, {}, 1},
+            record::Fim{record::Fim::How::Completo, {}, 0},
+            record::Fim{record::Fim::How::Anulado, {}, 0},
+            record::Resumo{value},
+            record::DesfazInicio{value},
+            record::DesfazRestaurando{"Config.ini", "Config.ant"},
+            record::DesfazRestaurado{"Caixa.lpd"},
+            record::DesfazRemovido{"Lumitape.ex_"},
+            record::DesfazOpcao{"ImpNotaVda", value},
+            record::DesfazOpcao{"ImpNotaVda", std::nullopt},
+            record::DesfazAtalho{},
+            record::DesfazVersao{value},
+            record::DesfazVersao{std::nullopt},
+            record::DesfazErro{value, "Ignorar"},
+            record::DesfazFim{true, false},
+            record::DesfazFim{false, true},
+        };
+        for (const record::Event& event : events) {
+            const std::string line = record::format(event);
+            EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+            EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+            EXPECT_EQ(line.find('\0'), std::string::npos) << line;
+            EXPECT_EQ(record::parse(line), event) << line.substr(0, 200);
+        }
+        const record::ParsedRecord parsed = record::parseRecord(linesOf(events));
+        EXPECT_EQ(parsed.events, events);
+        EXPECT_EQ(parsed.rejectedLines, 0);
+    }
+}
+
+TEST(RunRecordText, DamagedAndForeignLinesAreLeftOut) {
+    const std::string good = record::format(record::Criado{"Memos.lpd"});
+    std::string flipped = good;
+    flipped[2] = 'X';
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"no checksum", "criado Memos.lpd"},
+        {"a byte changed", flipped},
+        {"cut inside the checksum", good.substr(0, good.size() - 3)},
+        {"unknown event", record::format(record::Resumo{"x"}).replace(0, 6, "ruido ")},
+        {"an old line of text", "fim completo"},
+        {"an empty checksum body", " [00000000]"},
+    };
+    for (const auto& [name, line] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(record::parse(line).has_value());
+        const record::ParsedRecord parsed = record::parseRecord(line + "\n" + good + "\n");
+        EXPECT_EQ(parsed.rejectedLines, 1);
+        EXPECT_EQ(parsed.events, (std::vector<record::Event>{record::Criado{"Memos.lpd"}}));
+    }
+}
+
+// A name read from the record is the update's own, in its own role: no
+// record can lead a run outside the folder, or make the way back delete a
+// data file as if the update had made it.
+TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
+    const FileFingerprint some{10, 1};
+    const std::vector<std::pair<const char*, record::Event>> foreign = {
+        {"a data file as made", record::Criado{"DadosCli.lpd"}},
+        {"a path outside", record::Criado{"../outside.txt"}},
+        {"an absolute path", record::Criado{"C:\\Windows\\win.ini"}},
+        {"a file made elsewhere", record::DesfazRemovido{"DadosCli.lpd"}},
+        {"an unknown conversion", record::Passe{"Outro.lpd", "Outro.lpd", 0, 0}},
+        {"a conversion from a stranger", record::Passe{"DadosCli.lpd", "DadosDep.ant", 0, 0}},
+        {"a backup under another name", record::Guardando{"Lumitape.exe", "DadosCli.ant", some}},
+        {"an original to delete", record::Apagando{"Lumitape.exe", some}},
+        {"a foreign option", record::OpcaoAnterior{"Senha", "x"}},
+        {"a foreign restore", record::DesfazRestaurando{"DadosCli.lpd", "..\\DadosCli.ant"}},
+        {"a foreign part", record::Feito{"tudo"}},
+    };
+    for (const auto& [name, event] : foreign) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(record::parse(record::format(event)).has_value());
+    }
+}
+
+TEST(RunRecordText, ATornLineIsEndedBeforeTheNextAppend) {
+    testsupport::ScriptedPlatform scripted;
+    const std::string folder = "C:\\Loja";
+    scripted.makeFolder(folder);
+    const std::string first = record::format(record::Inicio{"05/03/2001", folder, std::nullopt}) + "\n";
+    const std::string torn = record::format(record::Convertido{"DadosCli.lpd", {10, 2}, {8, 3}, 0}).substr(0, 20);
+    scripted.writeFile(folder + "\\Renovex.log", testsupport::bytesOf(first + torn));
+
+    renovex::RunRecord record(scripted.platform(), folder);
+    const RecordedUpdate& before = record.read();
+    EXPECT_EQ(before.runs, 1);
+    EXPECT_TRUE(before.conversions.empty());
+    record.write(record::Inicio{"06/03/2001", folder, "1.1.0"});
+
+    const testsupport::Bytes text = scripted.readFile(folder + "\\Renovex.log");
+    const record::ParsedRecord parsed = record::parseRecord(std::string(text.begin(), text.end()));
+    EXPECT_EQ(parsed.rejectedLines, 1);  // the torn line, on its own
+    EXPECT_FALSE(parsed.tornTail);
+    ASSERT_EQ(parsed.events.size(), 2u);
+    EXPECT_EQ(parsed.events[1], (record::Event{record::Inicio{"06/03/2001", folder, "1.1.0"}}));
+    EXPECT_EQ(renovex::RunRecord(scripted.platform(), folder).read().runs, 2);
+}
+
+TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
+    const RecordedUpdate recorded = recordedFrom({
+        record::Inicio{"05/03/2001", "C:\\Loja", std::string("1.1.0\0", 6)},
+        record::OpcaoAnterior{"ImpNotaVda", "0"},
+        record::AtalhoAnterior{false},
+        record::Guardando{"Lumitape.exe", "Lumitape110.bin", {17, 0x0a1b2c3du}},
+        record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0},
+        record::Convertido{"DadosCli.lpd", {375, 1}, {347, 7}, 1},
+        // A later run reads what the first one wrote, and starts over.
+        record::Inicio{"06/03/2001", "C:\\Loja", "1.2.1"},
+        record::OpcaoAnterior{"ImpNotaVda", "1"},
+        record::AtalhoAnterior{true},
+        record::Guardando{"Lumitape.exe", "Lumitape110.bin", {99, 9}},
+        record::Passe{"DadosCli.lpd", "DadosCli.ant", 5, 8},
+        record::Convertido{"DadosCli.lpd", {375, 1}, {347, 9}, 0},
+    });
+    EXPECT_EQ(recorded.runs, 2);
+    EXPECT_EQ(recorded.previousVersion, std::string("1.1.0\0", 6));
+    EXPECT_EQ(recorded.previousOptions.at("ImpNotaVda"), "0");
+    EXPECT_EQ(recorded.startupEntryBefore, false);
+    EXPECT_EQ(recorded.setAside.at("Lumitape.exe"), (FileFingerprint{17, 0x0a1b2c3du}));
+    const renovex::RecordedConversion& clients = recorded.conversions.at("DadosCli.lpd");
+    EXPECT_EQ(clients.original, (FileFingerprint{375, 1}));
+    ASSERT_TRUE(clients.lastStart);
+    EXPECT_EQ(clients.lastStart->from, "DadosCli.ant");
+    EXPECT_EQ(clients.lastStart->memoTexts, 5);
+    ASSERT_TRUE(clients.converted);
+    EXPECT_EQ(clients.converted->converted, (FileFingerprint{347, 9}));
+}
+
+TEST(RunRecordText, TheWayBacksOwnEvents) {
+    const RecordedUpdate recorded = recordedFrom({
+        record::Inicio{"05/03/2001", "C:\\Loja", std::nullopt},
+        record::Criado{"Memos.lpd"},
+        record::Etapa{"versao"},
+        record::Fim{record::Fim::How::Completo, {}, 0},
+        record::DesfazInicio{"06/03/2001"},
+        record::DesfazRestaurando{"DadosCli.lpd", "DadosCli.ant"},
+        record::DesfazRestaurado{"DadosCli.lpd"},
+        record::DesfazRemovido{"Memos.lpd"},
+        record::DesfazOpcao{"ImpNotaVda", "0"},
+        record::DesfazAtalho{},
+        record::DesfazVersao{std::nullopt},
+        record::DesfazFim{false, false},
+    });
+    EXPECT_TRUE(recorded.completed);
+    EXPECT_FALSE(recorded.previousVersion.has_value());
+    EXPECT_TRUE(recorded.wayBack.started);
+    EXPECT_FALSE(recorded.wayBack.completed);
+    EXPECT_EQ(recorded.wayBack.restoring, (std::set<std::string>{"DadosCli.lpd"}));
+    EXPECT_EQ(recorded.wayBack.restored, (std::set<std::string>{"DadosCli.lpd"}));
+    EXPECT_EQ(recorded.wayBack.removed, (std::set<std::string>{"Memos.lpd"}));
+    EXPECT_EQ(recorded.wayBack.settled, (std::set<std::string>{"ImpNotaVda", "atalho", "versao"}));
+}
+
+}  // namespace

@@ -1,0 +1,667 @@
+#include "common/record_events.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <utility>
+
+#include "common/update_files.hpp"
+
+namespace renovex::record {
+
+namespace {
+
+bool isPlain(char c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+    constexpr std::string_view kPlain = "._-,:/+()<>";
+    return kPlain.find(c) != std::string_view::npos;
+}
+
+std::string hex8(std::uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+std::uint32_t crcOf(std::string_view text) {
+    Crc32 crc;
+    crc.add(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    return crc.value();
+}
+
+template <class Number>
+std::optional<Number> numberIn(std::string_view text, int base = 10) {
+    Number number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return number;
+}
+
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    bool plain = !text.empty();
+    for (char c : text) plain = plain && isPlain(c);
+    if (plain) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\0': out += "\\0"; break;
+        default:
+            if (byte < 0x20 || byte == 0x7F) {
+                char escaped[5];
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+                out += escaped;
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+    return out;
+}
+
+class LineWriter {
+public:
+    void word(std::string_view text) { add(quoted(text)); }
+    void value(std::string_view key, std::string_view text) { add(std::string(key) + "=" + quoted(text)); }
+    void number(std::string_view key, std::int64_t number) { add(std::string(key) + "=" + std::to_string(number)); }
+    void fingerprint(const FileFingerprint& fingerprint) {
+        number("tamanho", fingerprint.length);
+        add("crc32=" + hex8(fingerprint.crc32));
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    void add(const std::string& token) { text_ += (text_.empty() ? "" : " ") + token; }
+    std::string text_;
+};
+
+class LineReader {
+public:
+    // Splits a line's body into words and key=value pairs; false when a
+    // quote is left open or an escape is malformed.
+    bool split(std::string_view body) {
+        std::size_t at = 0;
+        while (at < body.size()) {
+            if (body[at] == ' ') {
+                ++at;
+                continue;
+            }
+            std::string key;
+            std::size_t keyEnd = at;
+            while (keyEnd < body.size() && ((body[keyEnd] >= 'a' && body[keyEnd] <= 'z') ||
+                                            (body[keyEnd] >= '0' && body[keyEnd] <= '9') || body[keyEnd] == '-')) {
+                ++keyEnd;
+            }
+            if (keyEnd > at && keyEnd < body.size() && body[keyEnd] == '=') {
+                key = std::string(body.substr(at, keyEnd - at));
+                at = keyEnd + 1;
+            }
+            std::string text;
+            if (at < body.size() && body[at] == '"') {
+                if (!unquote(body, at, text)) return false;
+                if (at < body.size() && body[at] != ' ') return false;
+            } else {
+                while (at < body.size() && body[at] != ' ') {
+                    if (!isPlain(body[at])) return false;
+                    text += body[at++];
+                }
+            }
+            if (key.empty()) words_.push_back(std::move(text));
+            else if (!values_.emplace(std::move(key), std::move(text)).second) return false;
+        }
+        return true;
+    }
+
+    std::size_t wordCount() const { return words_.size(); }
+    const std::string* word(std::size_t index) const { return index < words_.size() ? &words_[index] : nullptr; }
+    void dropWords(std::size_t count) { words_.erase(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(count)); }
+    const std::string* value(const std::string& key) const {
+        const auto found = values_.find(key);
+        return found == values_.end() ? nullptr : &found->second;
+    }
+    std::optional<std::int64_t> number(const std::string& key) const {
+        const std::string* text = value(key);
+        return text ? numberIn<std::int64_t>(*text) : std::nullopt;
+    }
+    std::optional<FileFingerprint> fingerprint(const std::string& prefix = "") const {
+        const std::optional<std::int64_t> length = number(prefix + "tamanho");
+        const std::string* crc = value(prefix + "crc32");
+        if (!length || *length < 0 || crc == nullptr || crc->size() != 8) return std::nullopt;
+        const std::optional<std::uint32_t> sum = numberIn<std::uint32_t>(*crc, 16);
+        if (!sum) return std::nullopt;
+        return FileFingerprint{*length, *sum};
+    }
+
+private:
+    static int hexDigit(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    }
+
+    static bool unquote(std::string_view body, std::size_t& at, std::string& text) {
+        ++at;  // the opening quote
+        while (at < body.size()) {
+            const char c = body[at++];
+            if (c == '"') return true;
+            if (c != '\\') {
+                text += c;
+                continue;
+            }
+            if (at >= body.size()) return false;
+            const char escaped = body[at++];
+            switch (escaped) {
+            case '"': text += '"'; break;
+            case '\\': text += '\\'; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 't': text += '\t'; break;
+            case '0': text += '\0'; break;
+            case 'x': {
+                if (at + 2 > body.size()) return false;
+                const int high = hexDigit(body[at]);
+                const int low = hexDigit(body[at + 1]);
+                if (high < 0 || low < 0) return false;
+                text += static_cast<char>(high * 16 + low);
+                at += 2;
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::string> words_;
+    std::map<std::string, std::string> values_;
+};
+
+namespace {
+
+bool isPart(const std::string& part) {
+    for (const std::string& known : updateParts()) {
+        if (part == known) return true;
+    }
+    return false;
+}
+
+bool isPrintingOption(const std::string& option) {
+    for (const char* known : kPrintingOptionNames) {
+        if (option == known) return true;
+    }
+    return false;
+}
+
+// A file and its backup as the update pairs them.
+bool isBackupPair(const std::string& name, const std::string& backup) {
+    if (const ConvertedFileName* converted = convertedFileNamed(name)) return backup == converted->backup();
+    if (const SetAsideFileName* setAside = setAsideFileNamed(name)) return backup == setAside->backup;
+    return false;
+}
+
+// What the way back may remove: files the update made.
+bool isRemovableName(const std::string& name) {
+    return isNewDataFile(name) || setAsideFileNamed(name) != nullptr || name == kCompressedProgramName;
+}
+
+std::optional<std::string> optionalValue(const LineReader& line, const char* key, const char* none) {
+    if (const std::string* value = line.value(key)) return *value;
+    (void)none;
+    return std::nullopt;
+}
+
+// One codec per event: its keyword, its writer and its reader.
+template <class T>
+struct Codec;
+
+template <>
+struct Codec<Inicio> {
+    static constexpr const char* keyword = "inicio";
+    static void write(const Inicio& e, LineWriter& line) {
+        line.value("renovex", "1.2.1");
+        line.value("data", e.date);
+        line.value("pasta", e.folder);
+        if (e.previousVersion) line.value("versao-anterior", *e.previousVersion);
+    }
+    static std::optional<Inicio> read(const LineReader& line) {
+        const std::string* date = line.value("data");
+        const std::string* folder = line.value("pasta");
+        if (date == nullptr || folder == nullptr || line.wordCount() != 0) return std::nullopt;
+        return Inicio{*date, *folder, optionalValue(line, "versao-anterior", nullptr)};
+    }
+};
+
+template <class Part>
+struct PartCodec {
+    static void write(const Part& e, LineWriter& line) { line.word(e.part); }
+    static std::optional<Part> read(const LineReader& line) {
+        const std::string* part = line.word(0);
+        if (part == nullptr || line.wordCount() != 1 || !isPart(*part)) return std::nullopt;
+        return Part{*part};
+    }
+};
+template <>
+struct Codec<Etapa> : PartCodec<Etapa> {
+    static constexpr const char* keyword = "etapa";
+};
+template <>
+struct Codec<Feito> : PartCodec<Feito> {
+    static constexpr const char* keyword = "feito";
+};
+
+template <>
+struct Codec<Passe> {
+    static constexpr const char* keyword = "passe";
+    static void write(const Passe& e, LineWriter& line) {
+        line.word(e.name);
+        line.value("de", e.from);
+        line.number("memos", e.memoTexts);
+        line.number("indice", e.memoIndex);
+    }
+    static std::optional<Passe> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        const std::string* from = line.value("de");
+        const auto texts = line.number("memos");
+        const auto index = line.number("indice");
+        if (name == nullptr || line.wordCount() != 1 || from == nullptr || !texts || !index) {
+            return std::nullopt;
+        }
+        const ConvertedFileName* file = convertedFileNamed(*name);
+        if (file == nullptr || (*from != *name && *from != file->backup())) return std::nullopt;
+        if (*texts < 0 || *index < 0) return std::nullopt;
+        return Passe{*name, *from, *texts, *index};
+    }
+};
+
+template <>
+struct Codec<Convertido> {
+    static constexpr const char* keyword = "convertido";
+    static void write(const Convertido& e, LineWriter& line) {
+        line.word(e.name);
+        line.fingerprint(e.original);
+        line.word("->");
+        line.number("novo-tamanho", e.converted.length);
+        line.value("novo-crc32", hex8(e.converted.crc32));
+        line.number("falhas", e.failures);
+    }
+    static std::optional<Convertido> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        const auto original = line.fingerprint();
+        const auto converted = line.fingerprint("novo-");
+        const auto failures = line.number("falhas");
+        if (line.wordCount() != 2 || *line.word(1) != "->" || !original || !converted || !failures ||
+            *failures < 0 || *failures > 1'000'000'000 || convertedFileNamed(*name) == nullptr) {
+            return std::nullopt;
+        }
+        return Convertido{*name, *original, *converted, static_cast<int>(*failures)};
+    }
+};
+
+template <>
+struct Codec<Apagando> {
+    static constexpr const char* keyword = "apagando";
+    static void write(const Apagando& e, LineWriter& line) {
+        line.word(e.name);
+        if (e.fingerprint) line.fingerprint(*e.fingerprint);
+    }
+    static std::optional<Apagando> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        if (name == nullptr || line.wordCount() != 1 || !isDeletableName(*name)) return std::nullopt;
+        return Apagando{*name, line.fingerprint()};
+    }
+};
+
+template <>
+struct Codec<Guardando> {
+    static constexpr const char* keyword = "guardando";
+    static void write(const Guardando& e, LineWriter& line) {
+        line.word(e.name);
+        line.word("->");
+        line.word(e.backup);
+        line.fingerprint(e.original);
+    }
+    static std::optional<Guardando> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        const std::string* arrow = line.word(1);
+        const std::string* backup = line.word(2);
+        const auto original = line.fingerprint();
+        if (line.wordCount() != 3 || *arrow != "->" || !original || setAsideFileNamed(*name) == nullptr ||
+            !isBackupPair(*name, *backup)) {
+            return std::nullopt;
+        }
+        return Guardando{*name, *backup, *original};
+    }
+};
+
+template <class Named, bool (*valid)(const std::string&)>
+struct NameCodec {
+    static void write(const Named& e, LineWriter& line) { line.word(e.name); }
+    static std::optional<Named> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        if (name == nullptr || line.wordCount() != 1 || !valid(*name)) return std::nullopt;
+        return Named{*name};
+    }
+};
+bool isSetAsideName(const std::string& name) { return setAsideFileNamed(name) != nullptr; }
+bool isNewDataFileName(const std::string& name) { return isNewDataFile(name); }
+bool isRestorableName(const std::string& name) {
+    return convertedFileNamed(name) != nullptr || setAsideFileNamed(name) != nullptr;
+}
+
+template <>
+struct Codec<Ausente> : NameCodec<Ausente, isSetAsideName> {
+    static constexpr const char* keyword = "ausente";
+};
+template <>
+struct Codec<Criado> : NameCodec<Criado, isNewDataFileName> {
+    static constexpr const char* keyword = "criado";
+};
+template <>
+struct Codec<DesfazRestaurado> : NameCodec<DesfazRestaurado, isRestorableName> {
+    static constexpr const char* keyword = "desfaz restaurado";
+};
+template <>
+struct Codec<DesfazRemovido> : NameCodec<DesfazRemovido, isRemovableName> {
+    static constexpr const char* keyword = "desfaz removido";
+};
+
+// "NAME valor=TEXT" or "NAME <absent word>".
+template <class Option>
+struct OptionCodec {
+    static void write(const Option& e, LineWriter& line, const char* absent) {
+        line.word(e.option);
+        if (e.value) line.value("valor", *e.value);
+        else line.word(absent);
+    }
+    static std::optional<Option> read(const LineReader& line, const char* absent) {
+        const std::string* option = line.word(0);
+        if (option == nullptr || !isPrintingOption(*option)) return std::nullopt;
+        const std::string* value = line.value("valor");
+        if (value != nullptr && line.wordCount() == 1) return Option{*option, *value};
+        if (value == nullptr && line.wordCount() == 2 && *line.word(1) == absent) return Option{*option, std::nullopt};
+        return std::nullopt;
+    }
+};
+template <>
+struct Codec<OpcaoAnterior> {
+    static constexpr const char* keyword = "opcao-anterior";
+    static void write(const OpcaoAnterior& e, LineWriter& line) { OptionCodec<OpcaoAnterior>::write(e, line, "ausente"); }
+    static std::optional<OpcaoAnterior> read(const LineReader& line) {
+        return OptionCodec<OpcaoAnterior>::read(line, "ausente");
+    }
+};
+template <>
+struct Codec<DesfazOpcao> {
+    static constexpr const char* keyword = "desfaz opcao";
+    static void write(const DesfazOpcao& e, LineWriter& line) { OptionCodec<DesfazOpcao>::write(e, line, "removida"); }
+    static std::optional<DesfazOpcao> read(const LineReader& line) {
+        return OptionCodec<DesfazOpcao>::read(line, "removida");
+    }
+};
+
+template <>
+struct Codec<AtalhoAnterior> {
+    static constexpr const char* keyword = "atalho-anterior";
+    static void write(const AtalhoAnterior& e, LineWriter& line) { line.word(e.present ? "sim" : "nao"); }
+    static std::optional<AtalhoAnterior> read(const LineReader& line) {
+        const std::string* answer = line.word(0);
+        if (answer == nullptr || line.wordCount() != 1 || (*answer != "sim" && *answer != "nao")) return std::nullopt;
+        return AtalhoAnterior{*answer == "sim"};
+    }
+};
+
+template <class Error>
+struct ErrorCodec {
+    static void write(const Error& e, LineWriter& line) {
+        line.word(e.text);
+        line.value("resposta", e.answer);
+    }
+    static std::optional<Error> read(const LineReader& line) {
+        const std::string* text = line.word(0);
+        const std::string* answer = line.value("resposta");
+        if (text == nullptr || line.wordCount() != 1 || answer == nullptr) return std::nullopt;
+        return Error{*text, *answer};
+    }
+};
+template <>
+struct Codec<Erro> : ErrorCodec<Erro> {
+    static constexpr const char* keyword = "erro";
+};
+template <>
+struct Codec<DesfazErro> : ErrorCodec<DesfazErro> {
+    static constexpr const char* keyword = "desfaz erro";
+};
+
+constexpr std::array<std::pair<Fim::How, const char*>, 4> kEnds = {{
+    {Fim::How::Completo, "completo"},
+    {Fim::How::ComErros, "com-erros"},
+    {Fim::How::Incompleto, "incompleto"},
+    {Fim::How::Anulado, "anulado"},
+}};
+
+template <>
+struct Codec<Fim> {
+    static constexpr const char* keyword = "fim";
+    static void write(const Fim& e, LineWriter& line) {
+        for (const auto& [how, word] : kEnds) {
+            if (how == e.how) line.word(word);
+        }
+        if (e.how == Fim::How::Incompleto) {
+            std::string missing;
+            for (const std::string& part : e.missing) missing += (missing.empty() ? "" : ",") + part;
+            line.value("faltam", missing);
+        }
+        if (e.how == Fim::How::Incompleto || e.how == Fim::How::ComErros) {
+            line.number("erros-ignorados", e.ignoredErrors);
+        }
+    }
+    static std::optional<Fim> read(const LineReader& line) {
+        const std::string* word = line.word(0);
+        if (word == nullptr || line.wordCount() != 1) return std::nullopt;
+        Fim end;
+        bool known = false;
+        for (const auto& [how, text] : kEnds) {
+            if (*word == text) {
+                end.how = how;
+                known = true;
+            }
+        }
+        if (!known) return std::nullopt;
+        if (const auto ignored = line.number("erros-ignorados")) {
+            if (*ignored < 0 || *ignored > 1'000'000'000) return std::nullopt;
+            end.ignoredErrors = static_cast<int>(*ignored);
+        }
+        if (const std::string* missing = line.value("faltam")) {
+            std::size_t start = 0;
+            while (start < missing->size()) {
+                std::size_t comma = missing->find(',', start);
+                if (comma == std::string::npos) comma = missing->size();
+                std::string part = missing->substr(start, comma - start);
+                if (!isPart(part)) return std::nullopt;
+                end.missing.push_back(std::move(part));
+                start = comma + 1;
+            }
+        }
+        return end;
+    }
+};
+
+template <>
+struct Codec<Resumo> {
+    static constexpr const char* keyword = "resumo";
+    static void write(const Resumo& e, LineWriter& line) { line.word(e.text); }
+    static std::optional<Resumo> read(const LineReader& line) {
+        const std::string* text = line.word(0);
+        if (text == nullptr || line.wordCount() != 1) return std::nullopt;
+        return Resumo{*text};
+    }
+};
+
+template <>
+struct Codec<DesfazInicio> {
+    static constexpr const char* keyword = "desfaz inicio";
+    static void write(const DesfazInicio& e, LineWriter& line) { line.value("data", e.date); }
+    static std::optional<DesfazInicio> read(const LineReader& line) {
+        const std::string* date = line.value("data");
+        if (date == nullptr || line.wordCount() != 0) return std::nullopt;
+        return DesfazInicio{*date};
+    }
+};
+
+template <>
+struct Codec<DesfazRestaurando> {
+    static constexpr const char* keyword = "desfaz restaurando";
+    static void write(const DesfazRestaurando& e, LineWriter& line) {
+        line.word(e.name);
+        line.word("<-");
+        line.word(e.backup);
+    }
+    static std::optional<DesfazRestaurando> read(const LineReader& line) {
+        if (line.wordCount() != 3 || *line.word(1) != "<-" || !isBackupPair(*line.word(0), *line.word(2))) {
+            return std::nullopt;
+        }
+        return DesfazRestaurando{*line.word(0), *line.word(2)};
+    }
+};
+
+template <>
+struct Codec<DesfazAtalho> {
+    static constexpr const char* keyword = "desfaz atalho";
+    static void write(const DesfazAtalho&, LineWriter& line) { line.word("removido"); }
+    static std::optional<DesfazAtalho> read(const LineReader& line) {
+        if (line.wordCount() != 1 || *line.word(0) != "removido") return std::nullopt;
+        return DesfazAtalho{};
+    }
+};
+
+template <>
+struct Codec<DesfazVersao> {
+    static constexpr const char* keyword = "desfaz versao";
+    static void write(const DesfazVersao& e, LineWriter& line) {
+        if (e.value) line.value("valor", *e.value);
+        else line.word("removida");
+    }
+    static std::optional<DesfazVersao> read(const LineReader& line) {
+        if (const std::string* value = line.value("valor"); value != nullptr && line.wordCount() == 0) {
+            return DesfazVersao{*value};
+        }
+        if (line.wordCount() == 1 && *line.word(0) == "removida" && line.value("valor") == nullptr) {
+            return DesfazVersao{std::nullopt};
+        }
+        return std::nullopt;
+    }
+};
+
+template <>
+struct Codec<DesfazFim> {
+    static constexpr const char* keyword = "desfaz fim";
+    static void write(const DesfazFim& e, LineWriter& line) {
+        line.word(e.completed ? "completo" : e.aborted ? "anulado" : "incompleto");
+    }
+    static std::optional<DesfazFim> read(const LineReader& line) {
+        const std::string* word = line.word(0);
+        if (word == nullptr || line.wordCount() != 1) return std::nullopt;
+        if (*word == "completo") return DesfazFim{true, false};
+        if (*word == "anulado") return DesfazFim{false, true};
+        if (*word == "incompleto") return DesfazFim{false, false};
+        return std::nullopt;
+    }
+};
+
+// Tries each event type whose keyword opens the line.
+template <std::size_t... I>
+std::optional<Event> readAny(const std::string& first, const std::string& second, LineReader& line,
+                             std::index_sequence<I...>) {
+    std::optional<Event> event;
+    const auto tryOne = [&]<std::size_t Index>() {
+        using T = std::variant_alternative_t<Index, Event>;
+        if (event) return;
+        const std::string_view keyword = Codec<T>::keyword;
+        const bool twoWords = keyword.find(' ') != std::string_view::npos;
+        if (twoWords ? keyword != first + " " + second : keyword != first) return;
+        LineReader rest = line;
+        rest.dropWords(twoWords ? 2 : 1);
+        if (std::optional<T> read = Codec<T>::read(rest)) event = std::move(*read);
+    };
+    (tryOne.template operator()<I>(), ...);
+    return event;
+}
+
+constexpr std::size_t kChecksumWidth = 11;  // " [" + 8 hex digits + "]"
+
+}  // namespace
+
+const std::vector<std::string>& updateParts() {
+    static const std::vector<std::string> parts = [] {
+        std::vector<std::string> all = {"novos-arquivos"};
+        for (const ConvertedFileName& file : kConvertedFiles) all.emplace_back(file.name);
+        for (const char* part : {"data-caixa", "opcoes", "programa", "versao", "atalho"}) all.emplace_back(part);
+        return all;
+    }();
+    return parts;
+}
+
+std::string format(const Event& event) {
+    LineWriter line;
+    std::visit(
+        [&](const auto& e) {
+            using T = std::decay_t<decltype(e)>;
+            const std::string_view keyword = Codec<T>::keyword;
+            const std::size_t space = keyword.find(' ');
+            line.word(keyword.substr(0, space));
+            if (space != std::string_view::npos) line.word(keyword.substr(space + 1));
+            Codec<T>::write(e, line);
+        },
+        event);
+    return line.text() + " [" + hex8(crcOf(line.text())) + "]";
+}
+
+std::optional<Event> parse(std::string_view text) {
+    if (text.size() <= kChecksumWidth) return std::nullopt;
+    const std::string_view body = text.substr(0, text.size() - kChecksumWidth);
+    const std::string_view checksum = text.substr(text.size() - kChecksumWidth);
+    if (checksum.substr(0, 2) != " [" || checksum.back() != ']') return std::nullopt;
+    const std::string_view digits = checksum.substr(2, 8);
+    for (char c : digits) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
+    }
+    const std::optional<std::uint32_t> sum = numberIn<std::uint32_t>(digits, 16);
+    if (!sum || *sum != crcOf(body)) return std::nullopt;
+    LineReader line;
+    if (!line.split(body) || line.wordCount() == 0) return std::nullopt;
+    const std::string first = *line.word(0);
+    const std::string second = line.wordCount() > 1 ? *line.word(1) : std::string();
+    return readAny(first, second, line, std::make_index_sequence<std::variant_size_v<Event>>());
+}
+
+ParsedRecord parseRecord(std::string_view text) {
+    ParsedRecord parsed;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            // A crash cut the last line short: the change it announced never began.
+            parsed.tornTail = true;
+            break;
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) {
+            if (std::optional<Event> event = parse(line)) parsed.events.push_back(std::move(*event));
+            else ++parsed.rejectedLines;
+        }
+        start = end + 1;
+    }
+    return parsed;
+}
+
+}  // namespace renovex::record

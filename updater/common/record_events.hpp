@@ -1,0 +1,186 @@
+#pragma once
+// The run record's events: one type each, with its line's writer and reader
+// side by side, so that every keyword is written once and any value reads
+// back exactly. A line is "keyword words key=value ... [crc]": values that
+// are not plain words are quoted with backslash escapes (any byte, quotes,
+// NUL and line ends included), and the CRC-32 of the line closes it, so a
+// line torn by a crash or damaged afterwards is recognised and left out
+// instead of being guessed at. Names are accepted only in the role the
+// update gives them (common/update_files.hpp): no line can lead a run to a
+// file the update does not own.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "common/checksum.hpp"
+
+namespace renovex::record {
+
+// The words and values of one line, as the reader hands them to an event.
+class LineReader;
+class LineWriter;
+
+// A run of Renovex began: its day, the folder, the version it found.
+struct Inicio {
+    std::string date;  // "DD/MM/AAAA"
+    std::string folder;
+    std::optional<std::string> previousVersion;  // nothing: none could be read
+    friend bool operator==(const Inicio&, const Inicio&) = default;
+};
+// A part of the update is about to change the installation.
+struct Etapa {
+    std::string part;
+    friend bool operator==(const Etapa&, const Etapa&) = default;
+};
+// A part finished with nothing left unresolved.
+struct Feito {
+    std::string part;
+    friend bool operator==(const Feito&, const Feito&) = default;
+};
+// A conversion begins from `from` (the data file, or its backup when that is
+// where the original is); the memo store's lengths before it adds anything.
+struct Passe {
+    std::string name;
+    std::string from;
+    std::int64_t memoTexts = 0;
+    std::int64_t memoIndex = 0;
+    friend bool operator==(const Passe&, const Passe&) = default;
+};
+// The converted file (base.x) and its memos are on the disk; the renames
+// that put it in place follow, so the original's fingerprint comes first.
+// `failures`: errors left unresolved while converting, so that a later run
+// converts it again.
+struct Convertido {
+    std::string name;
+    FileFingerprint original;
+    FileFingerprint converted;
+    int failures = 0;
+    friend bool operator==(const Convertido&, const Convertido&) = default;
+};
+// A file that is no original is about to be deleted: an earlier backup in
+// the way of a new one, a converted file redone, the compressed copy.
+struct Apagando {
+    std::string name;
+    std::optional<FileFingerprint> fingerprint;
+    friend bool operator==(const Apagando&, const Apagando&) = default;
+};
+// A file is about to become its backup; the original's fingerprint first.
+struct Guardando {
+    std::string name;
+    std::string backup;
+    FileFingerprint original;
+    friend bool operator==(const Guardando&, const Guardando&) = default;
+};
+// A file to set aside was not there when the update first looked.
+struct Ausente {
+    std::string name;
+    friend bool operator==(const Ausente&, const Ausente&) = default;
+};
+// A new data file is about to be made because it was absent.
+struct Criado {
+    std::string name;
+    friend bool operator==(const Criado&, const Criado&) = default;
+};
+// A printing option as it was before the update wrote it.
+struct OpcaoAnterior {
+    std::string option;
+    std::optional<std::string> value;  // nothing: there was none
+    friend bool operator==(const OpcaoAnterior&, const OpcaoAnterior&) = default;
+};
+// Whether the start-up entry was there before the update offered it.
+struct AtalhoAnterior {
+    bool present = false;
+    friend bool operator==(const AtalhoAnterior&, const AtalhoAnterior&) = default;
+};
+// A failure put to the operator, and the answer.
+struct Erro {
+    std::string text;
+    std::string answer;
+    friend bool operator==(const Erro&, const Erro&) = default;
+};
+// How a run ended.
+struct Fim {
+    enum class How { Completo, ComErros, Incompleto, Anulado };
+    How how = How::Completo;
+    std::vector<std::string> missing;  // parts not done (Incompleto)
+    int ignoredErrors = 0;
+    friend bool operator==(const Fim&, const Fim&) = default;
+};
+// One line of the summary that closes a run.
+struct Resumo {
+    std::string text;
+    friend bool operator==(const Resumo&, const Resumo&) = default;
+};
+
+// The way back's own events.
+struct DesfazInicio {
+    std::string date;
+    friend bool operator==(const DesfazInicio&, const DesfazInicio&) = default;
+};
+// The backup is about to take the name again.
+struct DesfazRestaurando {
+    std::string name;
+    std::string backup;
+    friend bool operator==(const DesfazRestaurando&, const DesfazRestaurando&) = default;
+};
+struct DesfazRestaurado {
+    std::string name;
+    friend bool operator==(const DesfazRestaurado&, const DesfazRestaurado&) = default;
+};
+struct DesfazRemovido {
+    std::string name;
+    friend bool operator==(const DesfazRemovido&, const DesfazRemovido&) = default;
+};
+struct DesfazOpcao {
+    std::string option;
+    std::optional<std::string> value;  // nothing: removed
+    friend bool operator==(const DesfazOpcao&, const DesfazOpcao&) = default;
+};
+struct DesfazAtalho {
+    friend bool operator==(const DesfazAtalho&, const DesfazAtalho&) = default;
+};
+struct DesfazVersao {
+    std::optional<std::string> value;  // nothing: removed
+    friend bool operator==(const DesfazVersao&, const DesfazVersao&) = default;
+};
+struct DesfazErro {
+    std::string text;
+    std::string answer;
+    friend bool operator==(const DesfazErro&, const DesfazErro&) = default;
+};
+struct DesfazFim {
+    bool completed = false;  // otherwise "incompleto"
+    bool aborted = false;
+    friend bool operator==(const DesfazFim&, const DesfazFim&) = default;
+};
+
+using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Guardando, Ausente, Criado,
+                           OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, DesfazInicio, DesfazRestaurando,
+                           DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
+                           DesfazFim>;
+
+// The event's line, its checksum included, without the line end.
+std::string format(const Event& event);
+// The event of a line (without its line end); nothing for a line that is
+// torn, damaged, of no known event, or names a file outside the event's role.
+std::optional<Event> parse(std::string_view line);
+
+struct ParsedRecord {
+    std::vector<Event> events;
+    int rejectedLines = 0;  // complete lines left out
+    bool tornTail = false;  // the last line has no line end
+};
+// Every line of a record's text, in order.
+ParsedRecord parseRecord(std::string_view text);
+
+// A value as it stands in a line: bare when it is a plain word, otherwise
+// quoted with escapes. Exposed for the tests of hostile values.
+std::string quoted(std::string_view text);
+
+// The parts of an update as the record names them, in the order they run.
+const std::vector<std::string>& updateParts();
+
+}  // namespace renovex::record

@@ -1,0 +1,109 @@
+#include "common/resume_plan.hpp"
+
+#include "common/file_names.hpp"
+
+namespace renovex {
+
+FileState fileStateOf(platform::FileSystem& files, const std::string& path) {
+    if (!fileExists(files, path)) return std::nullopt;
+    return fingerprintOf(files, path);
+}
+
+OriginalAt locateOriginal(const FileFingerprint& original, const FileState& name, const FileState& backup) {
+    const bool atName = name == original;
+    const bool atBackup = backup == original;
+    if (atName && atBackup) return OriginalAt::Both;
+    if (atName) return OriginalAt::Name;
+    if (atBackup) return OriginalAt::Backup;
+    return OriginalAt::Nowhere;
+}
+
+ConversionPlan planConversion(const RecordedUpdate& recorded, const std::string& name, const ConversionFiles& files) {
+    ConversionPlan plan;
+    const auto found = recorded.conversions.find(name);
+    // Never begun: the data file as it is now is the original.
+    if (found == recorded.conversions.end()) return plan;
+    const RecordedConversion& conversion = found->second;
+    // Begun but never converted whole: nothing has moved, the data file is
+    // still the original; a cut-short memo store goes back.
+    if (!conversion.original) {
+        if (recorded.lastPassStarted == name) plan.memosBackTo = conversion.lastStart;
+        return plan;
+    }
+    plan.original = conversion.original;
+    const FileFingerprint& original = *conversion.original;
+    const OriginalAt at = locateOriginal(original, files.data, files.backup);
+
+    if (recorded.done(name) && (at == OriginalAt::Backup || at == OriginalAt::Both)) {
+        plan.action = ConversionAction::Skip;
+        return plan;
+    }
+    // Converted whole, with nothing left unresolved: only the renames may be missing.
+    const std::optional<record::Convertido>& converted = conversion.converted;
+    if (converted && converted->failures == 0 && at != OriginalAt::Nowhere) {
+        if (files.temporary == converted->converted) {
+            plan.action = ConversionAction::FinishRenames;
+            plan.fromBackup = at != OriginalAt::Name;
+            return plan;
+        }
+        if (files.data == converted->converted && at != OriginalAt::Name && !files.temporary) {
+            plan.action = ConversionAction::MarkDone;
+            return plan;
+        }
+    }
+    if (at == OriginalAt::Nowhere) {
+        plan.action = ConversionAction::Stop;
+        return plan;
+    }
+    plan.action = ConversionAction::Convert;
+    // From the backup whenever it holds the original: the data file can then
+    // go without loss, whatever it holds.
+    plan.fromBackup = at != OriginalAt::Name;
+    if (recorded.lastPassStarted == name) plan.memosBackTo = conversion.lastStart;
+    return plan;
+}
+
+SetAsideAction planSetAside(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,
+                            const FileState& backup) {
+    const auto found = recorded.setAside.find(file.name);
+    if (found != recorded.setAside.end()) {
+        switch (locateOriginal(found->second, name, backup)) {
+        case OriginalAt::Backup:
+        case OriginalAt::Both: return SetAsideAction::AlreadyAside;
+        case OriginalAt::Name: return SetAsideAction::SetAside;
+        case OriginalAt::Nowhere: return SetAsideAction::Stop;
+        }
+    }
+    if (recorded.foundAbsent.count(file.name) != 0) return SetAsideAction::NothingThere;
+    return name ? SetAsideAction::SetAside : SetAsideAction::NothingThere;
+}
+
+bool mayReplace(const RecordedUpdate& recorded, const std::string& name, const FileState& state) {
+    if (!state) return true;
+    const auto isOriginal = [&](const std::string& owner) {
+        if (const auto setAside = recorded.setAside.find(owner); setAside != recorded.setAside.end()) {
+            if (*state == setAside->second) return true;
+        }
+        if (const auto conversion = recorded.conversions.find(owner); conversion != recorded.conversions.end()) {
+            if (*state == conversion->second.original) return true;
+        }
+        return false;
+    };
+    // The name's own original, and the original of the file it is the backup of.
+    if (isOriginal(name)) return false;
+    for (const ConvertedFileName& file : kConvertedFiles) {
+        if (name == file.backup() && isOriginal(file.name)) return false;
+    }
+    for (const SetAsideFileName& file : kSetAsideFiles) {
+        if (name == file.backup && isOriginal(file.name)) return false;
+    }
+    return true;
+}
+
+std::string originalMissingText(const std::string& name, const std::string& backup) {
+    return "Nem " + name + " nem " + backup +
+           " conferem com o original que o registro da atualização guardou.\n\n"
+           "Nenhuma alteração foi feita neste arquivo. Contate o suporte.";
+}
+
+}  // namespace renovex
