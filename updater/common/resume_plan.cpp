@@ -34,7 +34,9 @@ ConversionPlan planConversion(const RecordedUpdate& recorded, const std::string&
     const FileFingerprint& original = *conversion.original;
     const OriginalAt at = locateOriginal(original, files.data, files.backup);
 
-    if (recorded.done(name) && (at == OriginalAt::Backup || at == OriginalAt::Both)) {
+    // Finished with nothing left unresolved: whatever happened to the files
+    // since is the way back's to judge, not a reason to convert again.
+    if (recorded.done(name)) {
         plan.action = ConversionAction::Skip;
         return plan;
     }

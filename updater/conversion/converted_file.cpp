@@ -62,6 +62,7 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     ConversionFiles states;
     // Only a conversion whose original is recorded has anything to look at:
     // before that, nothing of it has moved.
+    if (record.recorded().done(names.name())) return std::nullopt;
     const auto earlier = record.recorded().conversions.find(names.name());
     if (earlier != record.recorded().conversions.end() && earlier->second.original &&
         guard.run([&] {

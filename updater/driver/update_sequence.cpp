@@ -232,7 +232,11 @@ private:
             summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
         std::vector<record::Event> recorded;
         for (const std::string& line : lines) recorded.push_back(record::Resumo{line});
-        record_->write(recorded);
+        try {
+            record_->write(recorded);
+        } catch (const RecordStopped&) {
+            // The run's end is on the disk already; the summary only describes it.
+        }
         platform_.application.showSummary(summaryText(kSummaryTitle, lines));
     }
 
