@@ -74,7 +74,10 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     const ConversionPlan plan = planConversion(record.recorded(), names.name(), states);
     switch (plan.action) {
     case ConversionAction::Skip: return std::nullopt;
-    case ConversionAction::MarkDone: record.partDone(names.name()); return std::nullopt;
+    case ConversionAction::MarkDone:
+        // The renames happened; their names reach the disk before the record says so.
+        if (guard.run([&] { files.syncFolder(names.folder); }) == StepResult::Done) record.partDone(names.name());
+        return std::nullopt;
     case ConversionAction::FinishRenames:
         putInPlace(guard, files, record, names, plan.fromBackup, true);
         return std::nullopt;
