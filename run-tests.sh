@@ -11,7 +11,9 @@
 #      build runs under 32-bit Wine; elsewhere a 64-bit build of the same
 #      sources under 64-bit Wine (the shipped 32-bit programs are still built
 #      and checked). RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
-# Run ./tools/install-deps.sh (or ./demo.sh) once first on a fresh machine.
+# It first installs what is missing (tools/install-deps.sh, as ./demo.sh
+# does; a quick check when nothing is), so it runs on a fresh clone of a fresh
+# Debian machine. RENOVEX_NATIVE_ONLY=1 leaves the Windows part out of both.
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -37,6 +39,12 @@ count_ctest() {
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+
+# ---- 0. what the machine lacks ----
+if ! ./tools/install-deps.sh; then
+    echo "run-tests: tools/install-deps.sh failed" >&2
+    failed=$((failed + 1))
+fi
 
 # ---- 1. native suites ----
 if cmake --preset debug >/dev/null && cmake --build --preset debug -j"$jobs"; then
