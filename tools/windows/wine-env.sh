@@ -164,18 +164,24 @@ wine_locale_ready() {
 
 # The prefix's regional settings as Windows programs read them (the values
 # Wine writes for the user's locale): "LocaleName sShortDate sDecimal", for
-# example "pt-BR dd/MM/yyyy ,".
+# example "pt-BR dd/MM/yyyy ,"; "?" for a value not there. Wine's programs
+# write them as they start, so a missing one is looked for again for a while.
 wine_regional_settings() {
-    local key='HKCU\Control Panel\International' name value line result=""
-    for name in LocaleName sShortDate sDecimal; do
-        value=""
-        while IFS= read -r line; do
-            line=${line%$'\r'}
-            if [[ $line =~ ^[[:space:]]+$name[[:space:]]+REG_SZ[[:space:]]+(.*)$ ]]; then
-                value=${BASH_REMATCH[1]}
-            fi
-        done < <(timeout 60 "$WINE" reg query "$key" /v "$name" 2>/dev/null)
-        result+="${result:+ }${value:-?}"
+    local key='HKCU\Control Panel\International' name value line result
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        result=""
+        for name in LocaleName sShortDate sDecimal; do
+            value=""
+            while IFS= read -r line; do
+                line=${line%$'\r'}
+                if [[ $line =~ ^[[:space:]]+${name}[[:space:]]+REG_SZ[[:space:]]+(.*)$ ]]; then
+                    value=${BASH_REMATCH[1]}
+                fi
+            done < <(timeout 60 "$WINE" reg query "$key" /v "$name" 2>/dev/null)
+            result+="${result:+ }${value:-?}"
+        done
+        [[ $result == *'?'* ]] || break
+        sleep 1
     done
     echo "$result"
 }
