@@ -146,6 +146,16 @@ start_program() {  # NAME WINDOWS_PATH [ARGS...]
     program_pids+=($!)
 }
 program_status() { cat "$work/$1.status" 2>/dev/null || true; }
+# The processes of this run's prefix whose command line matches the pattern:
+# another run on the same machine (another prefix) is never touched.
+prefix_pids() {  # PATTERN
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        # A process that has ended meanwhile has no environment to read.
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    done
+    return 0
+}
 wait_end() {  # NAME [SECONDS]
     local deadline=$((SECONDS + ${2:-60}))
     while [ -z "$(program_status "$1")" ]; do
@@ -202,7 +212,8 @@ until grep -q '^passe DadosCli.lpd ' "$(at_start Renovex.log)" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "the client file's conversion did not begin within 120 s"
     sleep 0.02
 done
-pkill -KILL -f 'Renovex\.exe' || true
+# shellcheck disable=SC2046  # one word per process
+kill -KILL $(prefix_pids 'Renovex\.exe') 2>/dev/null || true
 wait_end killed
 if grep -q '^convertido DadosCli.lpd' "$(at_start Renovex.log)"; then
     echo "e2e-wine: note: the kill came after the client file was converted"
@@ -428,9 +439,10 @@ sleep 0.3
 shot 10-error-box "$window"
 error_box=$window
 check [ -n "$(window_id '^Lumitape$')" ] -- "the program started with the session is no longer running"
-pkill -f 'Lumitape\.exe' || true
+# shellcheck disable=SC2046  # one word per process
+kill $(prefix_pids 'Lumitape\.exe') 2>/dev/null || true
 deadline=$((SECONDS + 30))
-while pgrep -f 'Lumitape\.exe' >/dev/null; do
+while [ -n "$(prefix_pids 'Lumitape\.exe')" ]; do
     [ $SECONDS -lt $deadline ] || fail "the program started with the session did not end"
     sleep 0.2
 done
