@@ -7,11 +7,15 @@
 #      updates killed at many points and run again (strace kills them);
 #      the benchmark once on a small installation;
 #   3. the Windows suites, cross-built and run under Wine, and the end-to-end
-#      run of the Windows programs. Where 32-bit programs run, the 32-bit
-#      build runs under 32-bit Wine; elsewhere a 64-bit build of the same
-#      sources under 64-bit Wine (the shipped 32-bit programs are still built
-#      and checked). RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
-# Run ./tools/install-deps.sh (or ./demo.sh) once first on a fresh machine.
+#      run of the Windows programs, under the regional settings of a
+#      Brazilian Windows (pt-BR); the end-to-end run again under an English one.
+#      Where 32-bit programs run, the 32-bit build runs under 32-bit Wine;
+#      elsewhere a 64-bit build of the same sources under 64-bit Wine (the
+#      shipped 32-bit programs are still built and checked). RENOVEX_WINE=32
+#      or RENOVEX_WINE=64 forces one or the other.
+# It first installs what is missing (tools/install-deps.sh, as ./demo.sh
+# does; a quick check when nothing is), so it runs on a fresh clone of a fresh
+# Debian machine. RENOVEX_NATIVE_ONLY=1 leaves the Windows part out of both.
 set -uo pipefail
 cd "$(dirname "$0")"
 
@@ -37,6 +41,12 @@ count_ctest() {
 
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+
+# ---- 0. what the machine lacks ----
+if ! ./tools/install-deps.sh; then
+    echo "run-tests: tools/install-deps.sh failed" >&2
+    failed=$((failed + 1))
+fi
 
 # ---- 1. native suites ----
 if cmake --preset debug >/dev/null && cmake --build --preset debug -j"$jobs"; then
@@ -78,12 +88,15 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     if wine_choose; then
         ./tools/windows/run-windows-tests.sh build/windows build/windows64 2>&1 | tee "$logs/windows.log"
         count_ctest "$logs/windows.log" "Windows suites"
-        # The real programs under Wine and Xvfb, on a generated installation.
-        if ./tools/windows/e2e-wine.sh "build/$WINE_PRESET" build/debug; then
-            passed=$((passed + 1))
-        else
-            failed=$((failed + 1))
-        fi
+        # The real programs under Wine and Xvfb, on a generated installation,
+        # as a Brazilian store's Windows runs them, then an English one.
+        for locale in pt_BR.UTF-8 C.UTF-8; do
+            if ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug; then
+                passed=$((passed + 1))
+            else
+                failed=$((failed + 1))
+            fi
+        done
     else
         failed=$((failed + 1))
     fi

@@ -1,8 +1,12 @@
 // Dates in the user's short date form and read back from it.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "date_reading.hpp"
+#include "win32_api.hpp"
 #include "platform/failure.hpp"
+#include "wide_text.hpp"
 #include "win32_clock.hpp"
 
 namespace {
@@ -54,6 +58,30 @@ TEST(Win32Clock, ShortDateOfTodayReadsBackUnderTheUsersSettings) {
     ASSERT_FALSE(separator.empty());
     EXPECT_NE(text.find(separator), std::string::npos) << text;
     EXPECT_EQ(clock.parseDate(clock.formatShortDate({2001, 3, 5})), (CalendarDate{2001, 3, 5}));
+}
+
+// The store's PCs run a Brazilian Portuguese Windows (day first), some an
+// English one (month first): the same day in each one's short date form, and
+// read back from it.
+TEST(Win32Clock, ShortDateFollowsTheUsersRegionalSettings) {
+    const struct {
+        const wchar_t* locale;
+        const char* text;
+    } cases[] = {
+        {L"pt-BR", "05/03/2001"},
+        {L"en-US", "3/5/2001"},
+    };
+    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+    ASSERT_GT(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 0);
+    const char* expected = nullptr;
+    for (const auto& c : cases) {
+        if (std::wstring(name) == c.locale) expected = c.text;
+    }
+    if (!expected) GTEST_SKIP() << "no short date known for the user's locale " << platform::win32::narrow(name);
+    platform::win32::Win32Clock clock;
+    EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), expected);
+    EXPECT_EQ(clock.parseDate(expected), (CalendarDate{2001, 3, 5}));
+    EXPECT_EQ(clock.dateSeparator(), "/");
 }
 
 }  // namespace

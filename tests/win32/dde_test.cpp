@@ -11,15 +11,13 @@
 #include "platform/failure.hpp"
 #include "unique_handles.hpp"
 #include "win32_shell.hpp"
+#include "screen.hpp"
 
 namespace {
 
-using platform::win32::Win32Shell;
+using win32_tests::underWineWithoutDisplay;
 
-bool underWineWithoutDisplay() {
-    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
-}
+using platform::win32::Win32Shell;
 
 std::filesystem::path programsFolder() {
     PWSTR raw = nullptr;

@@ -13,15 +13,13 @@
 
 #include "temp_folder.hpp"
 #include "win32_dialogs.hpp"
+#include "screen.hpp"
 
 namespace {
 
-constexpr char kTitle[] = "Selecione a pasta onde está instalado o Lumitape no seu computador :";
+using win32_tests::underWineWithoutDisplay;
 
-bool underWineWithoutDisplay() {
-    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
-}
+constexpr char kTitle[] = "Selecione a pasta onde está instalado o Lumitape no seu computador :";
 
 struct Search {
     DWORD process = GetCurrentProcessId();

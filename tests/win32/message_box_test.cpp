@@ -1,7 +1,16 @@
-// Message boxes as the system's MessageBox flags, and the answers it gives.
+// Message boxes as the system's MessageBox flags, and the answers it gives;
+// a box on the screen, with the system's buttons in the user's language.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+
 #include "message_box_flags.hpp"
+#include "screen.hpp"
+#include "wide_text.hpp"
+#include "win32_dialogs.hpp"
 
 namespace {
 
@@ -61,6 +70,81 @@ TEST(MessageBoxAnswers, ClosingABoxAnswersCancelOnlyWhereItHasOne) {
     for (const auto& c : cases) {
         const MessageBox box{"t", {}, c.buttons, Icon::None, c.defaultButton};
         EXPECT_EQ(answerFor(IDCANCEL, box), c.closed) << static_cast<int>(c.buttons);
+    }
+}
+
+constexpr wchar_t kBoxTitle[] = L"Atenção";
+
+struct Search {
+    DWORD process = GetCurrentProcessId();
+    HWND box = nullptr;
+};
+
+BOOL CALLBACK findBox(HWND window, LPARAM state) {
+    auto* search = reinterpret_cast<Search*>(state);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    wchar_t title[32] = {};
+    GetWindowTextW(window, title, 32);
+    if (owner == search->process && IsWindowVisible(window) && std::wstring(className) == L"#32770" &&
+        std::wstring(title) == kBoxTitle) {
+        search->box = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+std::wstring buttonCaption(HWND box, int button) {
+    wchar_t caption[64] = {};
+    GetDlgItemTextW(box, button, caption, 64);
+    return caption;
+}
+
+// The store's PCs run a Brazilian Portuguese Windows, some an English one:
+// the three buttons of a Sim / Não / Cancelar box as each captions them.
+struct Captions {
+    LANGID language;
+    std::array<const wchar_t*, 3> yesNoCancel;
+};
+constexpr Captions kCaptions[] = {
+    {MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), {L"&Sim", L"&Não", L"Cancelar"}},
+    {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), {L"&Yes", L"&No", L"Cancel"}},
+};
+
+TEST(MessageBoxOnScreen, ButtonsAreTheSystemsInTheUsersLanguage) {
+    if (win32_tests::underWineWithoutDisplay()) GTEST_SKIP() << "Wine has no X display to show the box on";
+    const LANGID language = GetUserDefaultUILanguage();
+    const Captions* expected = nullptr;
+    for (const auto& captions : kCaptions) {
+        if (captions.language == language) expected = &captions;
+    }
+    if (!expected) GTEST_SKIP() << "no captions known for the user's language " << language;
+
+    // The operator reads the buttons and presses Não.
+    std::array<std::wstring, 3> seen;
+    std::thread operatorAnswering([&seen] {
+        Search search;
+        for (int attempt = 0; attempt < 200 && !search.box; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+        }
+        if (!search.box) return;
+        seen = {buttonCaption(search.box, IDYES), buttonCaption(search.box, IDNO),
+                buttonCaption(search.box, IDCANCEL)};
+        PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(GetDlgItem(search.box, IDNO)));
+    });
+    platform::win32::Win32Dialogs dialogs("Renovex");
+    const Answer answer = dialogs.showMessage(MessageBox{"Deseja continuar com a atualização mesmo assim ?",
+                                                         platform::win32::narrow(kBoxTitle), Buttons::YesNoCancel,
+                                                         Icon::Exclamation, DefaultButton::First});
+    operatorAnswering.join();
+    EXPECT_EQ(answer, Answer::No);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_EQ(platform::win32::narrow(seen[i]), platform::win32::narrow(expected->yesNoCancel[i]))
+            << "button " << i + 1 << " under language " << language;
     }
 }
 

@@ -8,8 +8,11 @@
 
 #include "status_window.hpp"
 #include "win32_windows.hpp"
+#include "screen.hpp"
 
 namespace {
+
+using win32_tests::underWineWithoutDisplay;
 
 using platform::TwipsRect;
 using platform::win32::PixelRect;
@@ -55,12 +58,6 @@ TEST(Twips, ConvertAtTheScreensResolution) {
     for (const auto& c : cases) {
         EXPECT_EQ(toPixels(c.rect, c.dpi), c.pixels) << c.dpi << " dpi, width " << c.rect.width;
     }
-}
-
-// Windows always has a screen; Wine only with an X display.
-bool underWineWithoutDisplay() {
-    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return wine && GetEnvironmentVariableW(L"DISPLAY", nullptr, 0) == 0;
 }
 
 class StatusWindowTest : public ::testing::Test {

@@ -7,17 +7,29 @@
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
 # show its warning, and again when a new session starts it from the Startup
-# folder; the way back, Desfaz.exe, must then give the installation
-# back byte for byte and take the version, options and link away. Before all that, one update is killed in the middle of
-# a pass and run again: it must end with the files of the uninterrupted run.
-#   tools/windows/e2e-wine.sh [WINDOWS_BUILD] [NATIVE_BUILD]
+# folder; the way back, Desfaz.exe, started while that program still runs,
+# must show an error box for its program file, go on with Repetir once the
+# program has ended, then give the installation back byte for byte, put the
+# previous version back and take the options and link away. Before all that,
+# one update is killed in the middle of a pass and run again: it must end with
+# the files of the uninterrupted run.
+#   tools/windows/e2e-wine.sh [--locale LOCALE] [WINDOWS_BUILD] [NATIVE_BUILD]
+# LOCALE: the Unix locale Wine takes the regional settings from (default
+# pt_BR.UTF-8, a Brazilian store's Windows: buttons "Sim"/"Não", short date
+# dd/MM/yyyy, decimal comma; C.UTF-8 gives Wine's en-US, an English Windows);
+# the run first checks that the prefix's settings are that locale's.
+# The installation's registry holds version 1.1.0 before each update, as a
+# store's does: it must read as older than 1.2.1 under either decimal
+# separator (a reading that took the comma for the separator would see 1 in
+# both and ask), so the update goes on without a question.
 # The Wine is the one wine-env.sh chooses for this machine (RENOVEX_WINE=32 or
 # 64 forces it): 32-bit Wine in a 32-bit prefix runs the "windows" preset's
 # programs, 64-bit Wine in a 64-bit prefix the "windows64" preset's.
 # WINDOWS_BUILD: that preset's build (default, or when empty, build/windows or
 # build/windows64); NATIVE_BUILD: a native build for the sample generator
 # (default build/release).
-# Screenshots and logs stay in WINDOWS_BUILD/e2e-wine. Prints "e2e-wine: PASS"
+# Screenshots and logs stay in WINDOWS_BUILD/e2e-wine/<locale without its
+# code set>, for example build/windows64/e2e-wine/pt_BR. Prints "e2e-wine: PASS"
 # or "e2e-wine: FAIL: <reason>" last; exit code 0 on pass.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -25,12 +37,31 @@ source_dir=$(cd "$here/../.." && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
+locale=$wine_store_locale
+while [ $# -gt 0 ]; do
+    case $1 in
+    --locale)
+        [ $# -ge 2 ] || { echo "e2e-wine: --locale needs a locale name" >&2; exit 2; }
+        locale=$2
+        shift 2
+        ;;
+    -*) echo "usage: $0 [--locale LOCALE] [WINDOWS_BUILD] [NATIVE_BUILD]" >&2 && exit 2 ;;
+    *) break ;;
+    esac
+done
+export RENOVEX_WINE_LOCALE=$locale
+# The settings Windows programs must then read: "LocaleName sShortDate sDecimal".
+case $locale in
+pt_BR.*) expected_settings="pt-BR dd/MM/yyyy ," ;;
+C.* | en_US.*) expected_settings="en-US M/d/yyyy ." ;;
+*) expected_settings="" ;;
+esac
 wine_choose
 windows_build=$(absolute "${1:-build/$WINE_PRESET}")
 native_build=$(absolute "${2:-build/release}")
 
 records=20000
-artifacts="$windows_build/e2e-wine"
+artifacts="$windows_build/e2e-wine/${locale%%.*}"
 shots="$artifacts/screenshots"
 work="$artifacts/work"
 
@@ -70,10 +101,18 @@ check() {  # check COMMAND... -- REASON
     local reason=${*: -1}
     "${@:1:$#-2}" || fail "$reason"
 }
-shot() { import -window root "$shots/$1.png"; }
+# The whole screen, and the window alone when given (for the README's pictures).
+shot() {  # NAME [WINDOW-ID]
+    import -window root "$shots/$1.png"
+    [ -z "${2:-}" ] || import -window "$2" "$shots/$1.window.png" || true
+}
 
 # ---- Wine and the programs ----
 wine_boot || fail "Wine did not start ($WINE, $WINEARCH prefix)"
+settings=$(wine_regional_settings)
+echo "e2e-wine: Wine under $locale: Windows regional settings $settings"
+[ -z "$expected_settings" ] || [ "$settings" = "$expected_settings" ] ||
+    fail "Wine's regional settings under $locale are \"$settings\", not \"$expected_settings\""
 drive_c="$WINEPREFIX/drive_c"
 installation="$drive_c/Arquivos de Programas/Lúmitape"
 package="$drive_c/Pacote Atualização"
@@ -82,6 +121,16 @@ before="$work/before"
 "$native_build/tools/make-sample-installation" --folder "$installation" --seed 7 --records "$records" >/dev/null
 cp -a "$installation" "$before"
 "$here/make-package.sh" "$windows_build" "$drive_c/windows/system32/expand.exe" "$package"
+
+# The registry of a store with the previous version; options and link not yet there.
+previous_version=1.1.0
+previous_registry() {
+    "$WINE" reg delete 'HKLM\SOFTWARE\Norvel\Lumitape' /f >/dev/null 2>&1 || true
+    "$WINE" reg delete 'HKCU\Software\VB and VBA Program Settings\Lumitape' /f >/dev/null 2>&1 || true
+    find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk' -delete
+    "$WINE" reg add 'HKLM\SOFTWARE\Norvel\Lumitape' /v 'Versão' /d "$previous_version" /f >/dev/null 2>&1 ||
+        fail "the previous version could not be put in the registry"
+}
 
 # Starts a Windows program in the background; its exit code lands in $work/<name>.status.
 start_program() {  # NAME WINDOWS_PATH [ARGS...]
@@ -97,6 +146,16 @@ start_program() {  # NAME WINDOWS_PATH [ARGS...]
     program_pids+=($!)
 }
 program_status() { cat "$work/$1.status" 2>/dev/null || true; }
+# The processes of this run's prefix whose command line matches the pattern:
+# another run on the same machine (another prefix) is never touched.
+prefix_pids() {  # PATTERN
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        # A process that has ended meanwhile has no environment to read.
+        tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    done
+    return 0
+}
 wait_end() {  # NAME [SECONDS]
     local deadline=$((SECONDS + ${2:-60}))
     while [ -z "$(program_status "$1")" ]; do
@@ -142,6 +201,7 @@ at_start() { echo "$installation/$1"; }
 original_kept() {  # NAME BACKUP
     cmp -s "$(at_start "$1")" "$before/$1" || cmp -s "$(at_start "$2")" "$before/$1"
 }
+previous_registry
 start_program killed 'C:\Pacote Atualização\Renovex.exe'
 wait_window killed '^Atualização do Lumitape$'
 sleep 0.3
@@ -152,7 +212,8 @@ until grep -q '^passe DadosCli.lpd ' "$(at_start Renovex.log)" 2>/dev/null; do
     [ $SECONDS -lt $deadline ] || fail "the client file's conversion did not begin within 120 s"
     sleep 0.02
 done
-pkill -KILL -f 'Renovex\.exe' || true
+# shellcheck disable=SC2046  # one word per process
+kill -KILL $(prefix_pids 'Renovex\.exe') 2>/dev/null || true
 wait_end killed
 if grep -q '^convertido DadosCli.lpd' "$(at_start Renovex.log)"; then
     echo "e2e-wine: note: the kill came after the client file was converted"
@@ -175,7 +236,7 @@ answer "$window" Return
 # The question to continue has the warning's title: wait for the new box.
 wait_window resumed '^Atualização do Lumitape$' 60 "$warning"
 sleep 0.3
-shot 00-continue-question
+shot 00-continue-question "$window"
 answer "$window" Return  # Sim, the default
 wait_window resumed '^Lumitape$' 300
 sleep 0.3
@@ -191,16 +252,14 @@ cp -a "$installation" "$resumed_files"
 # Back to the installation as it was, for the uninterrupted run.
 rm -rf "$installation"
 cp -a "$before" "$installation"
-"$WINE" reg delete 'HKLM\SOFTWARE\Norvel\Lumitape' /f >/dev/null 2>&1 || true
-"$WINE" reg delete 'HKCU\Software\VB and VBA Program Settings\Lumitape' /f >/dev/null 2>&1 || true
-find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk' -delete
+previous_registry
 
 # ---- the update ----
 today_day=$(date +%-d) today_month=$(date +%-m) today_year=$(date +%Y)
 start_program renovex 'C:\Pacote Atualização\Renovex.exe'
 wait_window renovex '^Atualização do Lumitape$'
 sleep 0.5
-shot 01-run-once-warning
+shot 01-run-once-warning "$window"
 answer "$window" Return
 
 # The progress window, photographed until the start-up question shows; the
@@ -231,11 +290,11 @@ rm -f "$work"/progress-*.png
 
 wait_window renovex '^Lumitape$'
 sleep 0.3
-shot 03-startup-question
+shot 03-startup-question "$window"
 answer "$window" Return  # Yes, the default
 wait_window renovex '^Renovex$' 120
 sleep 0.3
-shot 04-final-message
+shot 04-final-message "$window"
 answer "$window" Return
 wait_end renovex
 check [ "$(program_status renovex)" = 0 ] -- "Renovex ended with code $(program_status renovex)"
@@ -279,6 +338,7 @@ expected=$(printf '%02x%02x%02x%02x0000' $((number & 255)) $((number >> 8 & 255)
 for name in PosLivCx.lpd PosLivFt.lpd PosFtDev.lpd; do
     check [ "$(od -An -tx1 "$(at "$name")" | tr -d ' \n')" = "$expected" ] -- "$name does not hold today's date number"
 done
+echo "e2e-wine: PosLivCx.lpd, PosLivFt.lpd and PosFtDev.lpd hold $number, today, under the short date $(cut -d' ' -f2 <<<"$settings")"
 check same "$(at Lumitape110.bin)" "$before/Lumitape.exe" -- "Lumitape110.bin is not the previous program file"
 check same "$(at Lumitape.exe)" "$windows_build/placeholder/LumitapeTemp.exe" -- "Lumitape.exe is not the expanded LumitapeTemp.exe"
 check [ ! -e "$(at Lumitape.ex_)" ] -- "the compressed program file was left behind"
@@ -291,7 +351,12 @@ done
 export_key() { "$WINE" reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
 machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || fail "no key HKLM\\SOFTWARE\\Norvel\\Lumitape"
 grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail "the product key is missing: $machine"
+# Its exact bytes are checked in the registry file further down: reg export
+# drops a string's last character as if it were the terminator.
 grep -q '^"Versão"=' <<<"$machine" || fail "no value \"Versão\": $machine"
+# The version the store had, read before the update and kept for the way back.
+grep -q "^inicio .* versao-anterior=\"$previous_version\"" "$(at Renovex.log)" ||
+    fail "the run record does not hold the previous version $previous_version: $(grep '^inicio' "$(at Renovex.log)")"
 user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || fail "no settings of Lumitape"
 options='[HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Lumitape\Opções]
 "ImpNotaVda"="1"
@@ -304,6 +369,27 @@ check [ -n "$link" ] -- "no Lumitape.lnk in the Startup folder"
 target=$(printf 'C:\\Arquivos de Programas\\L\xfamitape\\Lumitape.exe')
 LC_ALL=C grep -qaF "$target" "$link" || fail "Lumitape.lnk does not point at the installed program"
 
+# ---- the version value's exact bytes, from the registry Wine saves on stopping ----
+# The text of the product key's "Versão" as saved: a string, or its UTF-16
+# units (hex(1)) when written without a terminator.
+saved_version() {
+    local value
+    value=$(grep -A10 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" | sed -n 's/^"Vers\\xe3o"=//p' | head -n 1)
+    case $value in
+    '"'*'"')
+        value=${value#\"}
+        echo "${value%\"}"
+        ;;
+    hex\(1\):*) printf '%b\n' "$(sed -E 's/([0-9a-f]{2}),00(,|$)/\\x\1/g' <<<"${value#hex(1):}")" ;;
+    esac
+}
+version_bytes() {
+    wine_stop
+    # "1.2.1" as a string value of five UTF-16 units without a terminator.
+    grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" |
+        grep -qxF '"Vers\xe3o"=hex(1):31,00,2e,00,32,00,2e,00,31,00' ||
+        fail "the version value is not the five characters 1.2.1: $(grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg")"
+}
 # ---- the killed and resumed update ended with the same files ----
 check diff -r -q --exclude=Renovex.log "$resumed_files" "$installation" -- \
     "the killed and resumed update differs from the uninterrupted one: $(diff -r -q --exclude=Renovex.log "$resumed_files" "$installation" | head -n 5)"
@@ -314,7 +400,7 @@ snapshot=$(fingerprint)
 start_program again 'C:\Pacote Atualização\Renovex.exe'
 wait_window again '^Atenção$'
 sleep 0.3
-shot 05-same-version-question
+shot 05-same-version-question "$window"
 answer "$window" Tab space  # No
 wait_end again
 check [ "$(program_status again)" = 3 ] -- "the second run ended with code $(program_status again), not 3 (nothing done)"
@@ -325,53 +411,58 @@ check [ "$(fingerprint)" = "$snapshot" ] -- "the second run changed the installa
 start_program placeholder 'C:\Arquivos de Programas\Lúmitape\Lumitape.exe' --qualquer argumento
 wait_window placeholder '^Lumitape$'
 sleep 0.3
-shot 06-lumitapetemp-warning
+shot 06-lumitapetemp-warning "$window"
 answer "$window" Return
 wait_end placeholder
 check [ "$(program_status placeholder)" = 0 ] -- "LumitapeTemp ended with code $(program_status placeholder)"
 
-# ---- the version value's exact bytes, from the registry Wine saves on stopping ----
-wine_stop
-# "1.2.1" as a string value of five UTF-16 units without a terminator.
-grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg" |
-    grep -qxF '"Vers\xe3o"=hex(1):31,00,2e,00,32,00,2e,00,31,00' ||
-    fail "the version value is not the five characters 1.2.1: $(grep -A6 -F '[Software\\Norvel\\Lumitape]' "$WINEPREFIX/system.reg")"
+version_bytes
 
 # ---- the way back: the installation as it was, nothing left of the update ----
 wine_boot || fail "Wine did not start again for the way back"
 # A new session starts what the Startup folder holds: the installed program
 # shows its warning, as it would when the store's PC starts. The operator
-# closes it before going back, or the running program could not be removed.
+# goes back while it is still running: its program file cannot be set aside,
+# and the error box waits until the program has been ended (its box lies
+# under Desfaz's, so it is ended as the task manager would) and Repetir pressed.
 wait_window startup '^Lumitape$' 60
 sleep 0.3
-shot 07-lumitapetemp-at-start-up
-answer "$window" Return
-deadline=$((SECONDS + 30))
-while pgrep -f 'Lumitape\.exe' >/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "the program started with the session did not end"
-    sleep 0.2
-done
+shot 07-lumitapetemp-at-start-up "$window"
 start_program wayback 'C:\Pacote Atualização\Desfaz.exe'
 wait_window wayback '^Desfazer a atualização do Lumitape$'
 sleep 0.3
-shot 08-way-back-question
+shot 08-way-back-question "$window"
 answer "$window" shift+Tab space  # Sim (Não is the default)
 question=$window
+wait_window wayback '^Erro$' 120
+sleep 0.3
+shot 10-error-box "$window"
+error_box=$window
+check [ -n "$(window_id '^Lumitape$')" ] -- "the program started with the session is no longer running"
+# shellcheck disable=SC2046  # one word per process
+kill $(prefix_pids 'Lumitape\.exe') 2>/dev/null || true
+deadline=$((SECONDS + 30))
+while [ -n "$(prefix_pids 'Lumitape\.exe')" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the program started with the session did not end"
+    sleep 0.2
+done
+answer "$error_box" Return  # Repetir, the default
 wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$question"
 sleep 0.3
-shot 09-way-back-done
+shot 09-way-back-done "$window"
 answer "$window" Return
 wait_end wayback
 check [ "$(program_status wayback)" = 0 ] -- "Desfaz ended with code $(program_status wayback)"
 check [ -f "$(at Renovex.desfeito.log)" ] -- "the run record was not put away as Renovex.desfeito.log"
+grep -q '^desfaz erro "[^"]*Lumitape\.exe[^"]*" resposta=Repetir' "$(at Renovex.desfeito.log)" ||
+    fail "the record does not show the error on Lumitape.exe answered with Repetir: $(grep '^desfaz erro' "$(at Renovex.desfeito.log)")"
 check diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" -- \
     "the way back did not give the installation back: $(diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" | head -n 5)"
-machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || machine=""
-check [ -z "$(grep '^"Versão"=' <<<"$machine")" ] -- "the version value is still there: $machine"
 user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || user=""
 check [ -z "$(grep 'ImpNotaVda' <<<"$user")" ] -- "the options are still there: $user"
 check [ -z "$(find "$drive_c/users" -ipath '*/Start Menu/Programs/Startup/Lumitape.lnk')" ] -- "Lumitape.lnk is still there"
 wine_stop
+check [ "$(saved_version)" = "$previous_version" ] -- "the version value is \"$(saved_version)\", not $previous_version again"
 
 echo "screenshots: $shots"
 echo "e2e-wine: PASS"

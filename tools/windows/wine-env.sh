@@ -19,6 +19,11 @@
 
 renovex_windows_tools=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# The locale of a Brazilian store's Windows, whose regional settings (buttons
+# "Sim"/"Não", short date dd/MM/yyyy, decimal comma) Wine takes from the Unix
+# locale of the same name: tools/windows/install-deps.sh generates it.
+wine_store_locale=pt_BR.UTF-8
+
 # Tried with the smallest 32-bit program there is, written on the spot: an
 # ELF header, one loadable segment and the three instructions of exit(0)
 # (xor ebx,ebx; mov eax,1; int 0x80). It needs nothing 32-bit installed: it
@@ -138,10 +143,47 @@ wine_env_setup() {
     export XDG_CACHE_HOME="$HOME/.cache"
     export XDG_CONFIG_HOME="$HOME/.config"
     export XDG_DATA_HOME="$HOME/.local/share"
-    # The same regional settings on every machine (Wine's en-US, code page
-    # 1252), whatever locales the host has installed.
-    export LANG=C.UTF-8
-    unset LC_ALL LANGUAGE
+    # The same regional settings on every machine, whatever the caller's:
+    # those of a Brazilian store (pt-BR, code page 1252), or with
+    # RENOVEX_WINE_LOCALE=C.UTF-8 Wine's en-US (code page 1252 too). Wine
+    # reads them at each start from LC_ALL, so one prefix is always run under
+    # one locale.
+    local locale=${RENOVEX_WINE_LOCALE:-$wine_store_locale}
+    if ! wine_locale_ready "$locale"; then
+        echo "wine: the locale $locale is not generated on this machine (tools/install-deps.sh generates $wine_store_locale)" >&2
+        return 1
+    fi
+    export LANG=$locale LC_ALL=$locale
+    unset LANGUAGE
+}
+
+# Whether the C library can switch to the locale: it then prints no warning.
+wine_locale_ready() {
+    [ -z "$(LC_ALL=$1 locale 2>&1 >/dev/null)" ]
+}
+
+# The prefix's regional settings as Windows programs read them (the values
+# Wine writes for the user's locale): "LocaleName sShortDate sDecimal", for
+# example "pt-BR dd/MM/yyyy ,"; "?" for a value not there. Wine's programs
+# write them as they start, so a missing one is looked for again for a while.
+wine_regional_settings() {
+    local key='HKCU\Control Panel\International' name value line result
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        result=""
+        for name in LocaleName sShortDate sDecimal; do
+            value=""
+            while IFS= read -r line; do
+                line=${line%$'\r'}
+                if [[ $line =~ ^[[:space:]]+${name}[[:space:]]+REG_SZ[[:space:]]+(.*)$ ]]; then
+                    value=${BASH_REMATCH[1]}
+                fi
+            done < <(timeout 60 "$WINE" reg query "$key" /v "$name" 2>/dev/null)
+            result+="${result:+ }${value:-?}"
+        done
+        [[ $result == *'?'* ]] || break
+        sleep 1
+    done
+    echo "$result"
 }
 
 # Creates the prefix when missing, then leaves a persistent wine server with
