@@ -355,7 +355,8 @@ grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail 
 # drops a string's last character as if it were the terminator.
 grep -q '^"Versão"=' <<<"$machine" || fail "no value \"Versão\": $machine"
 # The version the store had, read before the update and kept for the way back.
-grep -q "^inicio .* versao-anterior=\"$previous_version\"" "$(at Renovex.log)" ||
+# A plain value stands bare in the record, one with spaces or quotes stands quoted.
+grep -qE "^inicio .* versao-anterior=\"?${previous_version//./\\.}\"? " "$(at Renovex.log)" ||
     fail "the run record does not hold the previous version $previous_version: $(grep '^inicio' "$(at Renovex.log)")"
 user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || fail "no settings of Lumitape"
 options='[HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Lumitape\Opções]
