@@ -140,6 +140,58 @@ TEST(ScriptedFailures, ABlockOfRecordsCountsARecordACallAndFailsWhole) {
     EXPECT_THROW(caixa->read(2, one), testsupport::SimulatedCrash);
 }
 
+// Space comes back: a persistent rule and a crash rule both go, lifted from
+// inside a box as an operator's answer would, and the calls go on counting.
+TEST(ScriptedFailures, ClearingLiftsPersistentAndCrashRulesAndKeepsTheCounts) {
+    ScriptedPlatform scripted;
+    scripted.makeFolder("C:\\Loja");
+    scripted.failOn("write", "Caixa", 1, true, Failure(ErrorNumber::DiskFull));
+    scripted.crashOn("flush", "Caixa", 1);
+    scripted.answerWith([&scripted](const platform::MessageBox&) {
+        scripted.clearFailures();
+        return Answer::Retry;
+    });
+    auto caixa = scripted.platform().files.openRecordFile("C:\\Loja\\Caixa.lpd", 2);
+    EXPECT_THROW(caixa->write(1, std::vector<std::uint8_t>{1, 1}), Failure);
+    EXPECT_THROW(caixa->write(1, std::vector<std::uint8_t>{1, 1}), Failure);
+
+    EXPECT_EQ(scripted.platform().dialogs.showMessage(errorBox("Disco cheio")), Answer::Retry);
+    caixa->write(1, std::vector<std::uint8_t>{1, 1});
+    caixa->flush();
+    EXPECT_EQ(scripted.calls("write", "Caixa"), 3u);
+    EXPECT_EQ(scripted.calls("flush", "Caixa"), 1u);
+    EXPECT_EQ(scripted.readFile("C:\\Loja\\Caixa.lpd"), (std::vector<std::uint8_t>{1, 1}));
+}
+
+// "The third change of the run", whatever kind it is: calls of several
+// operations counted together, the crash naming the call it stopped, and
+// the log keeping the calls in their order.
+TEST(ScriptedFailures, ACrashOnAnyOfSeveralCallsCountsThemTogether) {
+    ScriptedPlatform scripted;
+    for (const char* name : {"A", "B", "C"}) scripted.writeFile(std::string("C:\\Loja\\") + name, {1});
+    scripted.keepCallLog();
+    scripted.crashOnAny({{"rename", ""}, {"remove", "\\B"}}, 3);
+    auto& files = scripted.platform().files;
+    files.rename("C:\\Loja\\A", "C:\\Loja\\A2");
+    files.remove("C:\\Loja\\C");  // no pattern matches: not counted
+    files.remove("C:\\Loja\\B");
+    try {
+        files.rename("C:\\Loja\\A2", "C:\\Loja\\A3");
+        ADD_FAILURE() << "the third matching call did not crash";
+    } catch (const testsupport::SimulatedCrash& crash) {
+        EXPECT_STREQ(crash.what(), "rename C:\\Loja\\A2 C:\\Loja\\A3 (matching call #3)");
+    }
+    EXPECT_TRUE(scripted.exists("C:\\Loja\\A2"));
+    files.rename("C:\\Loja\\A2", "C:\\Loja\\A3");  // once only
+
+    std::vector<std::string> logged;
+    for (const testsupport::LoggedCall& call : scripted.callLog()) {
+        logged.push_back(call.operation + " " + call.subjects.front());
+    }
+    EXPECT_EQ(logged, (Lines{"rename C:\\Loja\\A", "remove C:\\Loja\\C", "remove C:\\Loja\\B",
+                             "rename C:\\Loja\\A2", "rename C:\\Loja\\A2"}));
+}
+
 TEST(ScriptedFailures, AFailedFileOperationLeavesTheDiskAsItWasAndIsTranscribedAsFailed) {
     ScriptedPlatform scripted;
     scripted.writeFile("C:\\Loja\\DadosCli.x", {1});

@@ -5,18 +5,16 @@
 // again changes nothing; an update that ended with parts missing says so.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <map>
+#include <algorithm>
+#include <functional>
 
-#include "driver/update_sequence.hpp"
-#include "sample/sample_installation.hpp"
-#include "core/sequence_fixture.hpp"
+#include "resume/update_run.hpp"
 #include "support/failure_script.hpp"
 #include "support/test_names.hpp"
 
 namespace {
 
+using namespace resumetest;
 using platform::Answer;
 using platform::Buttons;
 using platform::DefaultButton;
@@ -24,114 +22,7 @@ using platform::ErrorNumber;
 using platform::Failure;
 using platform::Icon;
 using renovex::RunEnd;
-using testsupport::Bytes;
-using testsupport::SequenceFixture;
 using testsupport::SimulatedCrash;
-
-using FolderBytes = std::map<std::string, Bytes>;
-
-const std::vector<sample::SampleFile>& installation() {
-    static const auto files = sample::makeInstallation(20261213, 12);
-    return files;
-}
-
-Bytes originalOf(const std::string& name) {
-    for (const auto& f : installation()) {
-        if (f.name == name) return Bytes(f.bytes.begin(), f.bytes.end());
-    }
-    throw std::runtime_error("no generated " + name);
-}
-
-// Every file of the folder but the run record.
-FolderBytes filesIn(const std::filesystem::path& folder) {
-    FolderBytes files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "Renovex.log") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name] = Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
-
-// The names whose bytes differ between two folders, or are in one only.
-std::string differences(const FolderBytes& found, const FolderBytes& expected) {
-    std::string names;
-    for (const auto& [name, bytes] : found) {
-        if (expected.count(name) == 0 || expected.at(name) != bytes) names += name + " ";
-    }
-    for (const auto& [name, bytes] : expected) {
-        if (found.count(name) == 0) names += "(missing " + name + ") ";
-    }
-    return names;
-}
-
-// The operator reads each box and answers it; any other box fails the test.
-Answer asAnOperatorWould(const platform::MessageBox& box) {
-    const std::string& text = box.text;
-    if (text.find("ÚNICA VEZ") != std::string::npos) return Answer::Ok;
-    if (text.find("já está instalada") != std::string::npos) return Answer::Yes;
-    if (text.find("A atualização anterior") != std::string::npos) return Answer::Yes;
-    if (text.find("inicie sempre") != std::string::npos) return Answer::Yes;
-    if (text.find("Atualização terminada") != std::string::npos) return Answer::Ok;
-    // Cut after the run recorded its end: the update had completed.
-    if (text.find("já foi atualizado") != std::string::npos) return Answer::Ok;
-    throw std::runtime_error("unexpected box: " + text);
-}
-
-struct UpdateRun {
-    SequenceFixture fixture;
-    UpdateRun() {
-        sample::writeInstallation(fixture.scripted.hostPath(SequenceFixture::kFolder), installation(), true);
-        fixture.scripted.answerWith(asAnOperatorWould);
-    }
-    RunEnd update() { return renovex::runUpdateSequence(fixture.scripted.platform()); }
-    FolderBytes files() const { return filesIn(fixture.scripted.hostPath(SequenceFixture::kFolder)); }
-    std::string record() const {
-        const Bytes bytes = fixture.file("Renovex.log");
-        return std::string(bytes.begin(), bytes.end());
-    }
-    std::optional<std::string> version() const {
-        auto value = fixture.scripted.registryValue(platform::kHiveLocalMachine, "SOFTWARE\\Norvel\\Lumitape", "Versão");
-        if (!value) return std::nullopt;
-        return std::string(value->bytes.begin(), value->bytes.end());
-    }
-};
-
-struct Reference {
-    FolderBytes files;
-    std::map<std::string, std::size_t> calls;  // per operation, over the whole run
-};
-
-const Reference& reference() {
-    static const Reference made = [] {
-        UpdateRun run;
-        if (run.update() != RunEnd::Completed) throw std::runtime_error("the reference run did not complete");
-        Reference r{run.files(), {}};
-        for (const char* operation : {"rename", "remove", "copy", "write", "openRecordFile", "openByteFile", "flush",
-                                      "syncFolder", "setValue", "save"}) {
-            r.calls[operation] = run.fixture.scripted.calls(operation);
-        }
-        return r;
-    }();
-    return made;
-}
-
-// Where an original may stand while the update runs.
-const std::vector<std::pair<std::string, std::string>> kOriginals = {
-    {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
-    {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
-    {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},     {"Lumitape.exe", "Lumitape110.bin"},
-};
-
-void expectEveryOriginalOnTheDisk(const FolderBytes& files) {
-    for (const auto& [name, backup] : kOriginals) {
-        const Bytes original = originalOf(name);
-        const bool kept = (files.count(name) != 0 && files.at(name) == original) ||
-                          (files.count(backup) != 0 && files.at(backup) == original);
-        EXPECT_TRUE(kept) << name << " is neither itself nor " << backup;
-    }
-}
 
 struct CrashPoint {
     std::string operation;
@@ -142,12 +33,12 @@ std::vector<CrashPoint> crashPoints() {
     std::vector<CrashPoint> points;
     // Every rename, removal, copy and sync: each gap between two renames.
     for (const char* operation : {"rename", "remove", "copy", "syncFolder", "setValue", "save"}) {
-        for (std::size_t n = 1; n <= reference().calls.at(operation); ++n) points.push_back({operation, static_cast<int>(n)});
+        for (std::size_t n = 1; n <= reference().count(operation); ++n) points.push_back({operation, static_cast<int>(n)});
     }
     // Writes, flushes and opens spread over the run: inside the memo store,
     // the conversions, the cash file, the date stamp and the run record.
     for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile"}) {
-        const std::size_t total = reference().calls.at(operation);
+        const std::size_t total = reference().count(operation);
         for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 12)) {
             points.push_back({operation, static_cast<int>(n)});
         }

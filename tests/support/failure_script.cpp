@@ -17,29 +17,37 @@ bool containsIgnoringCase(std::string_view text, std::string_view part) {
 void FailureScript::add(std::string operation, std::string pathContains, int occurrence, bool persistent,
                         platform::Failure failure) {
     if (occurrence < 1) throw std::invalid_argument("failOn: occurrence counts from 1");
-    rules_.push_back(Rule{std::move(operation), std::move(pathContains), occurrence, persistent,
+    rules_.push_back(Rule{{CallPattern{std::move(operation), std::move(pathContains)}}, occurrence, persistent,
                           std::move(failure)});
 }
 
 void FailureScript::addCrash(std::string operation, std::string pathContains, int occurrence) {
+    addCrashOnAny({CallPattern{std::move(operation), std::move(pathContains)}}, occurrence);
+}
+
+void FailureScript::addCrashOnAny(std::vector<CallPattern> patterns, int occurrence) {
     if (occurrence < 1) throw std::invalid_argument("crashOn: occurrence counts from 1");
-    Rule rule{std::move(operation), std::move(pathContains), occurrence, false,
-              platform::Failure(platform::ErrorNumber::InvalidCall)};
+    if (patterns.empty()) throw std::invalid_argument("crashOn: no call to crash at");
+    Rule rule{std::move(patterns), occurrence, false, platform::Failure(platform::ErrorNumber::InvalidCall)};
     rule.crash = true;
     rules_.push_back(std::move(rule));
 }
 
 bool FailureScript::matches(const Rule& rule, std::string_view operation,
                             std::initializer_list<std::string_view> subjects) const {
-    if (rule.operation != operation) return false;
-    return rule.pathContains.empty() || std::any_of(subjects.begin(), subjects.end(), [&](std::string_view subject) {
-               return containsIgnoringCase(subject, rule.pathContains);
-           });
+    return std::any_of(rule.patterns.begin(), rule.patterns.end(), [&](const CallPattern& pattern) {
+        if (pattern.operation != operation) return false;
+        return pattern.pathContains.empty() ||
+               std::any_of(subjects.begin(), subjects.end(), [&](std::string_view subject) {
+                   return containsIgnoringCase(subject, pattern.pathContains);
+               });
+    });
 }
 
 void FailureScript::count(std::string_view operation, std::initializer_list<std::string_view> subjects,
                           std::size_t calls) {
     std::vector<std::string> key(subjects.begin(), subjects.end());
+    if (keepingLog_) log_.push_back(LoggedCall{std::string(operation), key, calls});
     auto found = calls_.find(operation);
     if (found == calls_.end()) found = calls_.emplace(std::string(operation), decltype(found->second){}).first;
     found->second[key] += calls;
@@ -75,8 +83,9 @@ void FailureScript::check(std::string_view operation, std::initializer_list<std:
         if (fires && firing == nullptr) firing = &rule;
     }
     if (firing != nullptr && firing->crash) {
-        throw SimulatedCrash(std::string(operation) + " " + firing->pathContains + " #" +
-                             std::to_string(firing->occurrence));
+        std::string call(operation);
+        for (std::string_view subject : subjects) call += " " + std::string(subject);
+        throw SimulatedCrash(call + " (matching call #" + std::to_string(firing->occurrence) + ")");
     }
     if (firing != nullptr) throw firing->failure;
 }

@@ -19,12 +19,34 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Calls a rule fires on: the operation, and a part of one of its subjects
+// ("" matches every call of the operation).
+struct CallPattern {
+    std::string operation;
+    std::string pathContains;
+};
+
+// One call as the script saw it; a block of records is one call of `count`.
+struct LoggedCall {
+    std::string operation;
+    std::vector<std::string> subjects;
+    std::size_t count = 1;
+};
+
 class FailureScript {
 public:
     void add(std::string operation, std::string pathContains, int occurrence, bool persistent,
              platform::Failure failure);
     // The call raises SimulatedCrash instead, once.
     void addCrash(std::string operation, std::string pathContains, int occurrence);
+    // The same, counting the calls that match any of the patterns together.
+    void addCrashOnAny(std::vector<CallPattern> patterns, int occurrence);
+    // Every failure and crash rule goes; the calls counted so far stay.
+    void clear() noexcept { rules_.clear(); }
+    // From now on every call is also kept in order, so that a test can find
+    // where a call stood among others.
+    void keepLog() noexcept { keepingLog_ = true; }
+    const std::vector<LoggedCall>& log() const noexcept { return log_; }
     // Counts the call and raises the Failure of a rule that fires on it.
     void check(std::string_view operation, std::initializer_list<std::string_view> subjects);
     // One call standing for `count` calls (a block of records). When a rule
@@ -40,8 +62,7 @@ private:
     void count(std::string_view operation, std::initializer_list<std::string_view> subjects, std::size_t calls);
 
     struct Rule {
-        std::string operation;
-        std::string pathContains;
+        std::vector<CallPattern> patterns;  // any of them
         int occurrence;
         bool persistent;
         platform::Failure failure;
@@ -51,6 +72,8 @@ private:
     std::vector<Rule> rules_;
     // operation -> subjects of a call -> how many such calls
     std::map<std::string, std::map<std::vector<std::string>, std::size_t>, std::less<>> calls_;
+    bool keepingLog_ = false;
+    std::vector<LoggedCall> log_;
 };
 
 // Whether text contains part, ignoring ASCII case; "" is in every text.

@@ -138,6 +138,13 @@ void ScriptedPlatform::crashOn(std::string operation, std::string pathContains, 
     state_->failures.addCrash(std::move(operation), std::move(pathContains), occurrence);
 }
 
+void ScriptedPlatform::crashOnAny(std::vector<CallPattern> calls, int occurrence) {
+    state_->failures.addCrashOnAny(std::move(calls), occurrence);
+}
+void ScriptedPlatform::keepCallLog() { state_->failures.keepLog(); }
+const std::vector<LoggedCall>& ScriptedPlatform::callLog() const { return state_->failures.log(); }
+void ScriptedPlatform::clearFailures() { state_->failures.clear(); }
+
 void ScriptedPlatform::chooseFolder(std::optional<std::string> chosen) {
     state_->folderResults.emplace_back(std::move(chosen));
 }

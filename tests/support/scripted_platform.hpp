@@ -130,6 +130,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "failure_script.hpp"
 
 namespace testsupport {
 
@@ -228,6 +229,16 @@ public:
                 platform::Failure failure);
     // The program "crashes" at that call (SimulatedCrash), once.
     void crashOn(std::string operation, std::string pathContains, int occurrence);
+    // The program crashes at the occurrence-th call that matches any of the
+    // patterns, counted together ("the third change of the run"), once.
+    void crashOnAny(std::vector<CallPattern> calls, int occurrence);
+    // Keeps every call from now on, in order (see callLog()).
+    void keepCallLog();
+    const std::vector<LoggedCall>& callLog() const;
+    // Lifts every failure and crash rule, persistent ones included (the disk
+    // has room again); calls() keeps counting from where it was. A responder
+    // may call it while its box is shown.
+    void clearFailures();
     // How many calls of the operation had a subject containing pathContains.
     std::size_t calls(std::string_view operation, std::string_view pathContains = {}) const;
 
