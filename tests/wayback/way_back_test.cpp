@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "installation_states.hpp"
+#include "common/record_events.hpp"
 #include "support/failure_script.hpp"
 #include "support/record_text.hpp"
 #include "support/test_names.hpp"
@@ -135,6 +136,30 @@ TEST(WayBack, AMissingOrDamagedBackupIsRefusedAndNothingChanges) {
             EXPECT_FALSE(line.starts_with("file: rename") || line.starts_with("file: delete")) << line;
         }
     }
+}
+
+// Lines added to the record by hand (or by a damaged disk) that name files
+// outside their role lead the way back nowhere: it deletes no data file it
+// restored and nothing outside the installation folder.
+TEST(WayBack, ForeignNamesInTheRecordChangeNothingTheyName) {
+    Installation run(waybacktest::kEverything);
+    const MachineState before = run.state();
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    const std::string outside = SequenceFixture::kFolder + "\\..\\outside.txt";
+    run.scripted.writeFile(outside, testsupport::bytesOf("not the update's"));
+    std::string forged;
+    for (const std::string& name : {std::string("DadosCli.lpd"), std::string("..\\outside.txt")}) {
+        forged += renovex::record::format(renovex::record::Criado{name}) + "\n";
+    }
+    forged += renovex::record::format(renovex::record::Apagando{"Lumitape.exe", std::nullopt}) + "\n";
+    forged += "criado DadosDep.lpd\n";  // no checksum at all
+    Bytes record = run.scripted.readFile(run.fixture.path("Renovex.log"));
+    record.insert(record.end(), forged.begin(), forged.end());
+    run.scripted.writeFile(run.fixture.path("Renovex.log"), record);
+
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(differences(run.state().files, before.files), "");
+    EXPECT_EQ(run.scripted.readFile(outside), testsupport::bytesOf("not the update's"));
 }
 
 // The bytes of every original are on the disk under its name or its backup's.
