@@ -213,9 +213,8 @@ bool isRemovableName(const std::string& name) {
     return isNewDataFile(name) || setAsideFileNamed(name) != nullptr || name == kCompressedProgramName;
 }
 
-std::optional<std::string> optionalValue(const LineReader& line, const char* key, const char* none) {
+std::optional<std::string> optionalValue(const LineReader& line, const char* key) {
     if (const std::string* value = line.value(key)) return *value;
-    (void)none;
     return std::nullopt;
 }
 
@@ -236,7 +235,7 @@ struct Codec<Inicio> {
         const std::string* date = line.value("data");
         const std::string* folder = line.value("pasta");
         if (date == nullptr || folder == nullptr || line.wordCount() != 0) return std::nullopt;
-        return Inicio{*date, *folder, optionalValue(line, "versao-anterior", nullptr)};
+        return Inicio{*date, *folder, optionalValue(line, "versao-anterior")};
     }
 };
 

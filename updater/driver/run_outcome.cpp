@@ -34,7 +34,6 @@ const std::vector<PartName>& partNames() {
 }  // namespace
 
 void FailureTally::answered(const platform::MessageBox& box, Answer answer, StepResult) {
-    if (answer != Answer::Retry) ++unresolved_;
     // An OK-only error box also means the run went past the failure.
     if (answer == Answer::Ignore || answer == Answer::Ok) ++ignored_;
     if (record_ != nullptr) record_->write(record::Erro{box.text, platform::captionOf(answer)});

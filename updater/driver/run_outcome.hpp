@@ -9,19 +9,16 @@
 
 namespace renovex {
 
-// Counts the failures that were not retried away, and those of them the
-// operator chose to go past; writes every answered failure to the run record
-// once there is one.
+// Counts the failures the operator chose to go past; writes every answered
+// failure to the run record once there is one.
 class FailureTally final : public FailureListener {
 public:
     void answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) override;
     void recordTo(RunRecord* record) { record_ = record; }
-    int unresolved() const { return unresolved_; }
     int ignored() const { return ignored_; }
 
 private:
     RunRecord* record_ = nullptr;
-    int unresolved_ = 0;
     int ignored_ = 0;
 };
 
