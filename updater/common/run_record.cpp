@@ -18,10 +18,7 @@ struct Folder {
     RecordedUpdate& update;
 
     void operator()(const Inicio& e) {
-        if (!update.present) {
-            update.previousVersion = e.previousVersion;
-            update.previousVersionRecorded = true;
-        }
+        if (!update.present) update.previousVersion = e.previousVersion;
         update.present = true;
         ++update.runs;
         update.lastRunEnded = false;

@@ -58,7 +58,6 @@ struct RecordedUpdate {
     std::set<std::string> created;                    // new data files this update made
     // The version, options and start-up entry as the first run found them.
     std::optional<std::string> previousVersion;
-    bool previousVersionRecorded = false;
     std::map<std::string, std::optional<std::string>> previousOptions;
     std::optional<bool> startupEntryBefore;
     RecordedWayBack wayBack;
