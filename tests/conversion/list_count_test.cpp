@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,9 @@ struct ListCase {
     const ListLayout* layout;
     std::vector<std::int32_t> counts;  // one for each of the layout's counts
 };
+
+// A failing case named by its name, not its bytes.
+void PrintTo(const ListCase& c, std::ostream* out) { *out << c.name; }
 
 class CountedLists : public ConverterTest, public testing::WithParamInterface<ListCase> {};
 

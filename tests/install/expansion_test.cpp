@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,9 @@ struct ExpansionCase {
     std::string beforeFirstBox;  // the transcript line just before the first box, when checked
     bool nothingButTheBoxes = false;
 };
+
+// A failing case named by its name, not its bytes.
+void PrintTo(const ExpansionCase& c, std::ostream* out) { *out << c.name; }
 
 class ExpandeArquivo : public testing::TestWithParam<ExpansionCase> {};
 
