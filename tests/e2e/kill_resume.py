@@ -619,9 +619,10 @@ def interrupt_during_conversion(slot, renovex):
     slot.fresh()
     converted = os.path.join(slot.installation, "DadosDep.x")
     trace = os.path.join(slot.root, "interrupt-trace.txt")
-    program = Terminal(["strace", "-qq", "-o", trace, "-P", converted, "-e", "trace=pwrite64",
-                        "-e", "inject=pwrite64:signal=SIGINT:when=1", renovex],
-                       dict(slot.env, TERM="xterm"), slot.root, timeout=120)
+    # Leak checks cannot run under strace (the traced runs leave them out too).
+    program = Terminal([shutil.which("strace"), "-qq", "-o", trace, "-P", converted, "-e", "trace=pwrite64",
+                        "-e", "signal=SIGINT", "-e", "inject=pwrite64:signal=SIGINT:when=1", renovex],
+                       dict(slot.traced_env, TERM="xterm"), slot.root, timeout=120)
     try:
         program.expect("ÚNICA VEZ.", "Resposta: ")
         program.type("\r")
