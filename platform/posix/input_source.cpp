@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace platform::posix {
 namespace {
@@ -14,20 +15,27 @@ constexpr char kCtrlD = 0x04;
 constexpr char kEsc = 0x1B;
 }  // namespace
 
-InputSource::InputSource(int fd) : fd_(fd) {}
+bool pollForInput(int fd, int timeoutMs) {
+    if (timeoutMs < 0) return true;
+    pollfd waiting{fd, POLLIN, 0};
+    int ready = 0;
+    do {
+        ready = poll(&waiting, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}
+
+InputSource::InputSource(int fd, InputWait wait) : fd_(fd), wait_(std::move(wait)) {}
 
 bool InputSource::isTerminal() const { return isatty(fd_) == 1; }
 
 int InputSource::nextByte(int timeoutMs) {
     if (position_ < buffer_.size()) return static_cast<unsigned char>(buffer_[position_++]);
     if (ended_) return kEnd;
-    if (timeoutMs >= 0) {
-        pollfd waiting{fd_, POLLIN, 0};
-        int ready = 0;
-        do {
-            ready = poll(&waiting, 1, timeoutMs);
-        } while (ready < 0 && errno == EINTR);
-        if (ready == 0) return kTimedOut;
+    if (!wait_(fd_, timeoutMs)) {
+        if (timeoutMs >= 0) return kTimedOut;
+        ended_ = true;  // a wait without limit that gives up: nothing more will come
+        return kEnd;
     }
     char chunk[4096];
     ssize_t got = 0;

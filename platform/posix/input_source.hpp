@@ -2,6 +2,7 @@
 // The operator's side of the terminal: whole lines (answers from a pipe, a
 // typed folder path) or single key presses (a box on a terminal). One buffer
 // serves both, so keys typed ahead are never lost between the two.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,9 +15,17 @@ struct Key {
     char character = 0;  // for Character: the byte typed
 };
 
+// Whether a byte can be read from fd within timeoutMs (negative: no limit,
+// the read that follows waits; false then means nothing more will come).
+// Tests replace it to decide when keys arrive.
+using InputWait = std::function<bool(int fd, int timeoutMs)>;
+
+// poll(2) on the descriptor.
+bool pollForInput(int fd, int timeoutMs);
+
 class InputSource {
 public:
-    explicit InputSource(int fd);
+    explicit InputSource(int fd, InputWait wait = pollForInput);
 
     int fd() const { return fd_; }
     bool isTerminal() const;
@@ -37,6 +46,7 @@ private:
     int nextByte(int timeoutMs);
 
     int fd_;
+    InputWait wait_;
     std::string buffer_;
     std::size_t position_ = 0;
     bool ended_ = false;

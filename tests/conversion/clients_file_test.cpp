@@ -87,25 +87,6 @@ TEST_F(ClientFile, EveryFieldLandsAtItsNewOffset) {
     EXPECT_EQ(memos(), (std::vector<SavedMemo>{{1, 39, cp("Cliente desde 1995, só fitas legendadas")}}));
 }
 
-TEST_F(ClientFile, ListElementsAfterTheCountKeepThePreviousRecordsValues) {
-    struct Case {
-        std::int32_t countA, countB;
-        std::size_t copiedA, copiedB;
-    };
-    for (Case c : {Case{-4, 0, 0, 0}, Case{0, -1, 0, 0}, Case{3, 15, 3, 15}, Case{10, 7, 10, 7}}) {
-        SCOPED_TRACE(testing::Message() << c.countA << "/" << c.countB);
-        const Bytes old = oldClient(c.countA, c.countB, "");
-        Bytes fresh(kNewLength, kLeftover);
-        renovex::convertClientRecord(old, fresh, context);
-        EXPECT_EQ(getInt16(fresh, kNewCountA), c.countA);
-        EXPECT_EQ(getInt16(fresh, kNewCountB), c.countB);
-        EXPECT_EQ(slice(fresh, kNewListA, 2 * c.copiedA), slice(old, kOldListA, 2 * c.copiedA));
-        EXPECT_EQ(slice(fresh, kNewListA + 2 * c.copiedA, 20 - 2 * c.copiedA), Bytes(20 - 2 * c.copiedA, kLeftover));
-        EXPECT_EQ(slice(fresh, kNewListB, 2 * c.copiedB), slice(old, kOldListB, 2 * c.copiedB));
-        EXPECT_EQ(slice(fresh, kNewListB + 2 * c.copiedB, 30 - 2 * c.copiedB), Bytes(30 - 2 * c.copiedB, kLeftover));
-    }
-}
-
 TEST_F(ClientFile, ACountBeyondItsListFailsAfterTheListsLastElement) {
     struct Case {
         std::int32_t countA, countB;

@@ -70,24 +70,6 @@ TEST_F(DependantsFile, EveryFieldLandsAtItsNewOffset) {
     EXPECT_EQ(memos(), (std::vector<SavedMemo>{{1, 19, cp("Filho do Sr. Álvaro")}}));
 }
 
-TEST_F(DependantsFile, ListElementsAfterTheCountKeepThePreviousRecordsValues) {
-    struct Case {
-        std::int32_t count;
-        std::size_t copied;
-    };
-    for (Case c : {Case{-1, 0}, Case{0, 0}, Case{3, 3}, Case{15, 15}}) {
-        SCOPED_TRACE(c.count);
-        Bytes old = oldWithList(c.count);
-        Bytes fresh(kNewLength, kLeftover);
-        renovex::convertDependantRecord(old, fresh, context);
-        EXPECT_EQ(getInt16(fresh, kNewListCount), c.count);
-        for (std::size_t i = 0; i < 15; ++i) {
-            Bytes expected = i < c.copied ? int16Bytes(static_cast<std::int32_t>(100 + i)) : Bytes{kLeftover, kLeftover};
-            EXPECT_EQ(slice(fresh, kNewList + 2 * i, 2), expected) << "element " << i + 1;
-        }
-    }
-}
-
 TEST_F(DependantsFile, ACountAbove15FailsAtElement16AfterCopyingTheFirst15) {
     Bytes old = oldWithList(16);
     putText(old, kOldFreeText, padded(cp("Alérgico a pipoca"), 50));

@@ -98,8 +98,11 @@ TEST_F(SettingsRecord, TheThreeListsGrowTo15RepeatingElement10) {
     }
 }
 
-TEST_F(SettingsRecord, TheCountedListsCopyOnlyUpToTheCountWhileTheTextTableIsWhole) {
-    for (std::int32_t count : {-3, 0, 3, 10}) {
+// The counted lists are checked with the other converters' in
+// list_count_test.cpp; the text table before them is copied whole, NULs
+// included, whatever the count.
+TEST_F(SettingsRecord, TheTextTableIsCopiedWholeWhateverTheCount) {
+    for (std::int32_t count : {-3, 0, 3}) {
         SCOPED_TRACE(count);
         Bytes old = oldSettings(count);
         putText(old, 196, std::string("Com\0NUL", 7));
@@ -107,16 +110,8 @@ TEST_F(SettingsRecord, TheCountedListsCopyOnlyUpToTheCountWhileTheTextTableIsWho
 
         renovex::convertSettingsRecord(old, fresh, context);
 
-        const auto copied = static_cast<std::size_t>(std::max(count, 0));
-        EXPECT_EQ(getInt16(fresh, kNewCount), count);
         EXPECT_EQ(slice(fresh, 226, 500), slice(old, 196, 500));
         EXPECT_EQ(getText(fresh, 226, 7), std::string("Com\0NUL", 7));
-        EXPECT_EQ(slice(fresh, 732, 25 * copied), slice(old, 702, 25 * copied));
-        EXPECT_EQ(slice(fresh, 732 + 25 * copied, 25 * (10 - copied)), Bytes(25 * (10 - copied), 0));
-        EXPECT_EQ(slice(fresh, 982, 10 * copied), slice(old, 952, 10 * copied));
-        EXPECT_EQ(slice(fresh, 982 + 10 * copied, 10 * (10 - copied)), Bytes(10 * (10 - copied), 0));
-        EXPECT_EQ(slice(fresh, 1082, 2 * copied), slice(old, 1052, 2 * copied));
-        EXPECT_EQ(slice(fresh, 1082 + 2 * copied, 2 * (10 - copied)), Bytes(2 * (10 - copied), 0));
     }
 }
 

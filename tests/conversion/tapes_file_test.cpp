@@ -162,20 +162,6 @@ TEST_F(TapesFile, ListCountsFailOneElementPastTheirArrays) {
     EXPECT_TRUE(memos().empty());
 }
 
-TEST_F(TapesFile, ElementsAfterTheCountsKeepThePreviousRecordsValues) {
-    Bytes old = oldTape(4, 2);
-    Bytes fresh(kNewLength, kLeftover);
-    renovex::convertTapeRecord(old, fresh, context);
-    EXPECT_EQ(slice(fresh, kNewListA, 8), slice(old, kOldListA, 8));
-    EXPECT_EQ(slice(fresh, kNewListA + 8, 12), Bytes(12, kLeftover));
-    EXPECT_EQ(slice(fresh, kNewListB1, 4), slice(old, kOldListB1, 4));
-    EXPECT_EQ(slice(fresh, kNewListB1 + 4, 6), Bytes(6, kLeftover));
-    EXPECT_EQ(slice(fresh, kNewListB2, 4), slice(old, kOldListB2, 4));
-    EXPECT_EQ(slice(fresh, kNewListB2 + 4, 6), Bytes(6, kLeftover));
-    EXPECT_EQ(slice(fresh, kNewListB3, 8), slice(old, kOldListB3, 8));
-    EXPECT_EQ(slice(fresh, kNewListB3 + 8, 12), Bytes(12, kLeftover));
-}
-
 TEST_F(TapesFile, TextsLoseTheirNulsAndBlankFreeTextsSaveNothing) {
     struct Case {
         std::string text52;

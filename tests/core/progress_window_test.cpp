@@ -95,7 +95,8 @@ TEST(ProgressWindow, TextsAndEventsOnlyForANewPicture) {
     window.setCaption("Atualizando o Lumitape");
     window.updtStatus(1.0f);
     window.updtStatus(1.0f);
-    const auto bar = [](float status) { return "bar: " + testsupport::twipsText(renovex::barWidthFor(status)); };
+    // The bar spans the frame's 2925 twips less its 30-twip inset on each side: 2865 twips at 100%.
+    const auto bar = [](float status) { return "bar: " + testsupport::twipsText(2865.0f * status); };
     EXPECT_EQ(scripted.transcript(),
               (std::vector<std::string>{bar(0.0f), "events", bar(0.004f), "events", bar(0.005f), bar(0.25f),
                                         "percent: 25%", "events", bar(0.2505f), "label: Fitas",

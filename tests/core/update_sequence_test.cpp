@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "driver/update_sequence.hpp"
 #include "sequence_fixture.hpp"
@@ -134,19 +137,46 @@ TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
                                         "label: Selos", "label: Distribuidores", "label: Locadora",
                                         "label: Atualizando Caixa...", "label: Salvando Data no Livro Caixa...",
                                         "label: Atualizando o Programa...", "label: Criando Atalhos..."}));
-    std::vector<std::string> percents;
-    // A report that shows the percentage already shown leaves it: the
-    // window opens at 0%, where the sequence and the new files begin, and
-    // the date stamp begins at the cash file's 0%.
-    for (const char* p : {"10", "20", "30", "40", "50", "60", "69", "80", "89", "94", "100",    // new files
-                          "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100", "0", "100",  // passes
-                          "0",                                                                 // cash
-                          "100",                                                               // date stamp
-                          "0", "10", "20", "44", "69", "80", "89", "100",                      // program
-                          "25", "100"}) {
-        percents.push_back(std::string("percent: ") + p + "%");
+    // The percentages shown under each label. Each part's own values are
+    // pinned by its own tests; here only what the sequence makes of them: a
+    // percentage already shown is not shown again, so each part rises
+    // strictly from its first to its last. The window opens at 0%, where the
+    // new files begin, so they first show their first file's 10%; the cash
+    // file's single record shows 0% only, from which the date stamp goes to
+    // 100%; the shortcut part starts at a quarter.
+    std::vector<std::pair<std::string, std::vector<int>>> shown;
+    for (const std::string& line : fixture.scripted.transcript()) {
+        if (line.starts_with("label: ")) {
+            shown.push_back({line.substr(7), {}});
+        } else if (line.starts_with("percent: ")) {
+            ASSERT_FALSE(shown.empty()) << "a percentage before any label: " << line;
+            ASSERT_TRUE(line.ends_with("%")) << line;
+            shown.back().second.push_back(std::stoi(line.substr(9)));
+        }
     }
-    EXPECT_EQ(fixture.scripted.transcriptOf("percent"), percents);
+    const struct {
+        const char* label;
+        int first;
+        int last;
+    } parts[] = {
+        {"Criando Novos Arquivos...", 10, 100},      {"Arquivo de Inicialização", 0, 100},
+        {"Clientes Responsáveis", 0, 100},           {"Clientes Dependentes", 0, 100},
+        {"Fitas", 0, 100},                           {"Selos", 0, 100},
+        {"Distribuidores", 0, 100},                  {"Locadora", 0, 100},
+        {"Atualizando Caixa...", 0, 0},              {"Salvando Data no Livro Caixa...", 100, 100},
+        {"Atualizando o Programa...", 0, 100},       {"Criando Atalhos...", 25, 100},
+    };
+    ASSERT_EQ(shown.size(), std::size(parts));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const auto& [label, percents] = shown[i];
+        SCOPED_TRACE(label);
+        EXPECT_EQ(label, parts[i].label);
+        ASSERT_FALSE(percents.empty());
+        EXPECT_EQ(percents.front(), parts[i].first);
+        EXPECT_EQ(percents.back(), parts[i].last);
+        EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end(), std::greater_equal<int>()), percents.end())
+            << "not rising strictly";
+    }
     const auto windowLines = fixture.scripted.transcriptOf("window");
     ASSERT_EQ(windowLines.size(), 2u);
     EXPECT_EQ(windowLines.back(), "window: close");

@@ -21,7 +21,7 @@ run after a kill inside the memo store's writes is killed in turn while it cuts
 the memo store back, and a third run must still give the reference result.
 
 Also, in a pseudo-terminal: SIGINT while the data files are being converted
-must end Renovex with code 130 and the notice that the next run continues it,
+(sent by strace at the first write of the second one) must end Renovex with code 130 and the notice that the next run continues it,
 and the next run must give the reference result; SIGTERM while a box waits for
 a key must end it with code 143, change nothing, and give the terminal back in
 its normal mode.
@@ -611,27 +611,37 @@ def kill_twice(slot, renovex, package, first, originals, notes):
 # ---------------------------------------------------------------- pseudo-terminal runs
 
 def interrupt_during_conversion(slot, renovex):
-    """Ctrl-C's SIGINT while the data files are converted; then the next run finishes the update."""
+    """Ctrl-C's SIGINT while the data files are converted; then the next run finishes the update.
+
+    strace sends the signal as Renovex enters its first write of the second
+    data file's converted file (DadosDep.x): the first file is converted, the
+    cash file far off, whatever the speed of the machine."""
     slot.fresh()
-    program = Terminal([renovex], dict(slot.env, TERM="xterm"), slot.root, timeout=120)
+    converted = os.path.join(slot.installation, "DadosDep.x")
+    trace = os.path.join(slot.root, "interrupt-trace.txt")
+    # Leak checks cannot run under strace (the traced runs leave them out too).
+    program = Terminal([shutil.which("strace"), "-qq", "-o", trace, "-P", converted, "-e", "trace=pwrite64",
+                        "-e", "signal=SIGINT", "-e", "inject=pwrite64:signal=SIGINT:when=1", renovex],
+                       dict(slot.traced_env, TERM="xterm"), slot.root, timeout=120)
     try:
         program.expect("ÚNICA VEZ.", "Resposta: ")
         program.type("\r")
         program.expect("Caminho da pasta (linha vazia = cancelar): ")
         program.type(slot.installation + "\r")
-        # The second data file's label: the first is converted, the cash file is far off.
-        program.expect("+- Atualizando o Lumitape", "Clientes Dependentes")
-        os.kill(program.pid, signal.SIGINT)
         status = program.wait()
         screen = program.text()
     finally:
         program.close()
+    with open(trace, encoding="latin-1") as f:
+        traced = f.read().splitlines()
+    check(len(traced) >= 2 and traced[0].startswith("pwrite64(") and "SIGINT" in traced[1],
+          "harness: SIGINT was not sent at the first write of DadosDep.x; strace wrote:\n" + "\n".join(traced[:5]))
     check(status == 130, "SIGINT ended Renovex with code %s, not 130; the screen ended:\n%s" % (status, screen[-1500:]))
     check(INTERRUPTED_NOTICE in screen[program.seen:], "after SIGINT the screen did not say how to go on:\n" +
           screen[-1500:])
     at = slot.installation
-    check(os.path.exists(os.path.join(at, "DadosCli.ant")) and not os.path.exists(os.path.join(at, "Caixa.ant")),
-          "SIGINT did not arrive during the conversion of the data files (a very slow machine?)")
+    check(os.path.exists(os.path.join(at, "DadosCli.ant")) and not os.path.exists(os.path.join(at, "DadosDep.ant")),
+          "after SIGINT at the conversion of DadosDep.lpd, DadosCli.lpd was not converted or DadosDep.lpd was")
     code, run = slot.converse([renovex])
     check(code == 0 and run.unexpected is None, run_failure("the run after SIGINT", code, run))
     problems = differences(snapshot_tree(at, {RECORD}), slot.reference, "installation")
@@ -723,11 +733,8 @@ def scenario(build, work):
     started = time.monotonic()
     check(shutil.which("strace") is not None, "strace is not installed (tools/install-deps.sh installs it)")
     original = os.path.join(work, "original")
-    large = os.path.join(work, "original-large")
     package = os.path.join(work, "pacote")
     make_installation(build, original, 200)
-    # Large enough that the conversion lasts long past the moment Ctrl-C is sent.
-    make_installation(build, large, 3000)
     subprocess.run([os.path.join(SOURCE, "tools", "make-package.sh"), build, package], check=True,
                    stdout=subprocess.DEVNULL)
     renovex = os.path.join(package, "Renovex")
@@ -780,11 +787,9 @@ def scenario(build, work):
     check(index_writes, "the traced run wrote no memo index")
     longest = max(index_writes.values(), key=len)
     first = longest[len(longest) // 2]
-    large_slot = Slot(work, len(slots), large, env)
 
     def signals_during_conversion(slot):
-        make_reference(large_slot, renovex, "large")
-        interrupt_during_conversion(large_slot, renovex)
+        interrupt_during_conversion(slot, renovex)
         return [("SIGINT during the conversion", [])]
 
     def signal_at_a_box(slot):

@@ -25,6 +25,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 
 from pty_terminal import Failed, Terminal, check
 
@@ -44,6 +45,8 @@ CONVERTED = [
 NEW_FILES = ["DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd", "Memos.lpd", "PosLivCx.lpd",
              "LivroCx.lpd", "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd"]
 POSITION_FILES = ["PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"]
+# Three hours behind UTC all year.
+STORE_TIME_ZONE = "BRT3"
 
 
 def run(argv, **kwargs):
@@ -96,6 +99,11 @@ def scenario(build, work):
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
         if name in os.environ:
             env[name] = os.environ[name]
+    # One time zone for Renovex and for this script's "today", whatever the
+    # runner's: a Brazilian store's, as a POSIX rule (no zone database needed).
+    env["TZ"] = STORE_TIME_ZONE
+    os.environ["TZ"] = STORE_TIME_ZONE
+    time.tzset()
     os.makedirs(env["HOME"])
 
     # ---- answers from a pipe that end at the folder chooser: the program stops, nothing changed ----

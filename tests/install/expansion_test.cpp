@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -105,9 +106,14 @@ TEST(PegaCaminhoCurto, UsesThePlatformsShortFormAndFailsWithFileNotFoundWithoutO
 
 struct ExpansionFixture {
     ExpansionFixture(const std::string& installation, const std::string& installationShort,
-                     const std::string& updater) : folder(installation), compressed(installation + "\\Lumitape.ex_") {
+                     const std::string& updater, bool compressedThere = true)
+        : folder(installation), compressed(installation + "\\Lumitape.ex_") {
         scripted.setProgramFolder(updater);
-        scripted.writeFile(compressed, {'S', 'Z', 'D', 'D'});
+        if (compressedThere) {
+            scripted.writeFile(compressed, {'S', 'Z', 'D', 'D'});
+        } else {
+            scripted.makeFolder(installation);
+        }
         scripted.setShortPath(installation, installationShort);
         scripted.setShortPath(compressed, installationShort == installation ? compressed
                                                                               : installationShort + "\\LUMITA~1.EX_");
@@ -157,106 +163,121 @@ INSTANTIATE_TEST_SUITE_P(
                         "\"C:\\Pacote\\expand.exe\" \"C:\\Minha Loja\\Lumitape.ex_\" \"C:\\Minha Loja\\Lumitape.exe\""}),
     [](const testing::TestParamInfo<CommandLineCase>& testCase) { return std::string(testCase.param.name); });
 
-TEST(ExpandeArquivo, MissingCompressedFileIsReportedWithThePathAsGivenAndNothingStarts) {
-    ScriptedPlatform scripted;
-    scripted.makeFolder("C:\\Minha Loja");
-    scripted.answer(Answer::Ok);
-    renovex::expandeArquivo(scripted.platform(), "C:\\Minha Loja", "C:\\Minha Loja\\Lumitape.ex_", "Lumitape.exe");
-    EXPECT_EQ(scripted.transcript(),
-              (std::vector<std::string>{boxLine(okError("Arquivo não encontrado:\n\nC:\\Minha Loja\\Lumitape.ex_"), Answer::Ok)}));
-    EXPECT_EQ(scripted.calls("syncShell"), 0u);
-}
+// What the operator sees and what is started, for the expansion program's
+// results and for failures on the way to starting it.
+struct ScriptedFailure {
+    const char* operation;
+    const char* subject;
+    int occurrence;
+    bool persistent;
+    ErrorNumber error;
+};
 
-TEST(ExpandeArquivo, FailedExpansionIsReportedWithTheShortPath) {
-    for (std::int32_t result : {0, 1, 2}) {
-        ExpansionFixture fixture("C:\\Minha Loja", "C:\\MINHAL~1", "C:\\Pacote");
-        fixture.result = result;
-        fixture.scripted.answer(Answer::Ok);
-        fixture.expand();
-        EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-                  (std::vector<std::string>{boxLine(
-                      okError("Um Erro ocorreu ao tentar expandir o arquivo: C:\\MINHAL~1\\LUMITA~1.EX_."), Answer::Ok)}))
-            << "result " << result;
+struct ExpansionCase {
+    const char* name;
+    bool compressedThere;
+    std::string installation;
+    std::string installationShort;
+    std::int32_t result;
+    std::vector<ScriptedFailure> failures;
+    std::vector<Answer> answers;
+    std::vector<std::string> boxes;
+    std::vector<std::string> commandLines;
+    std::size_t starts;          // calls to start the expansion program
+    std::string beforeFirstBox;  // the transcript line just before the first box, when checked
+    bool nothingButTheBoxes = false;
+};
+
+// A failing case named by its name, not its bytes.
+void PrintTo(const ExpansionCase& c, std::ostream* out) { *out << c.name; }
+
+class ExpandeArquivo : public testing::TestWithParam<ExpansionCase> {};
+
+TEST_P(ExpandeArquivo, TellsTheOperatorAndStartsTheProgramAsExpected) {
+    const ExpansionCase& c = GetParam();
+    ExpansionFixture fixture(c.installation, c.installationShort, "C:\\Pacote", c.compressedThere);
+    fixture.result = c.result;
+    for (const ScriptedFailure& f : c.failures) {
+        fixture.scripted.failOn(f.operation, f.subject, f.occurrence, f.persistent, Failure(f.error));
+    }
+    for (Answer answer : c.answers) fixture.scripted.answer(answer);
+    fixture.expand();
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"), c.boxes);
+    EXPECT_EQ(fixture.commandLines, c.commandLines);
+    EXPECT_EQ(fixture.scripted.calls("syncShell"), c.starts);
+    EXPECT_TRUE(fixture.scripted.allAnswersUsed());
+    if (c.nothingButTheBoxes) {
+        EXPECT_EQ(fixture.scripted.transcript(), c.boxes);
+    }
+    if (!c.beforeFirstBox.empty()) {
+        const std::vector<std::string> transcript = fixture.scripted.transcript();
+        const auto box = std::find(transcript.begin(), transcript.end(), c.boxes.at(0));
+        ASSERT_NE(box, transcript.end());
+        ASSERT_NE(box, transcript.begin());
+        EXPECT_EQ(*(box - 1), c.beforeFirstBox);
     }
 }
 
-TEST(ExpandeArquivo, AnyNegativeResultIsSuccess) {
-    for (std::int32_t result : {-1, -2, -2147483647 - 1}) {
-        ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-        fixture.result = result;
-        fixture.expand();
-        EXPECT_TRUE(fixture.scripted.transcriptOf("box").empty()) << "result " << result;
-    }
+const std::string kShortLine = "\"C:\\Pacote\\expand.exe\" C:\\MINHAL~1\\LUMITA~1.EX_ C:\\MINHAL~1\\Lumitape.exe";
+const std::string kPlainLine = "\"C:\\Pacote\\expand.exe\" C:\\LOJA\\LUMITA~1.EX_ C:\\LOJA\\Lumitape.exe";
+
+std::string failedExpansion(const std::string& shortCompressed) {
+    return boxLine(okError("Um Erro ocorreu ao tentar expandir o arquivo: " + shortCompressed + "."), Answer::Ok);
 }
 
-TEST(ExpandeArquivo, ProgramThatCannotStartMeetsTheErrorDialogAfterThePointerIsReset) {
-    ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-    fixture.scripted.failOn("syncShell", "", 1, false, Failure(ErrorNumber::FileNotFound));
-    fixture.scripted.answer(Answer::Retry);
-    fixture.expand();
-    const std::vector<std::string> transcript = fixture.scripted.transcript();
-    const std::string dialog = boxLine(errorDialog("Arquivo não encontrado"), Answer::Retry);
-    auto box = std::find(transcript.begin(), transcript.end(), dialog);
-    ASSERT_NE(box, transcript.end());
-    ASSERT_NE(box, transcript.begin());
-    EXPECT_EQ(*(box - 1), "pointer: default");
-    // Retry started it again, and this time it ran.
-    EXPECT_EQ(fixture.commandLines.size(), 1u);
-    EXPECT_EQ(fixture.scripted.calls("syncShell"), 2u);
-    EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 1u);
+ExpansionCase failedWith(const char* name, std::int32_t result) {
+    return {name, true, "C:\\Minha Loja", "C:\\MINHAL~1", result, {}, {Answer::Ok},
+            {failedExpansion("C:\\MINHAL~1\\LUMITA~1.EX_")}, {kShortLine}, 1, ""};
 }
 
-TEST(ExpandeArquivo, IgnoreAfterAFailedStartReportsTheExpansionAsFailed) {
-    ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-    fixture.scripted.failOn("syncShell", "", 1, true, Failure(ErrorNumber::FileNotFound));
-    fixture.scripted.answer(Answer::Ignore);
-    fixture.scripted.answer(Answer::Ok);
-    fixture.expand();
-    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-              (std::vector<std::string>{
-                  boxLine(errorDialog("Arquivo não encontrado"), Answer::Ignore),
-                  boxLine(okError("Um Erro ocorreu ao tentar expandir o arquivo: C:\\LOJA\\LUMITA~1.EX_."), Answer::Ok)}));
+ExpansionCase succeededWith(const char* name, std::int32_t result) {
+    return {name, true, "C:\\Loja", "C:\\LOJA", result, {}, {}, {}, {kPlainLine}, 1, ""};
 }
 
-TEST(ExpandeArquivo, AbortInTheErrorDialogEndsTheExpansionQuietly) {
-    ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-    fixture.scripted.failOn("syncShell", "", 1, true, Failure(ErrorNumber::PermissionDenied));
-    fixture.scripted.answer(Answer::Abort);
-    fixture.expand();
-    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-              (std::vector<std::string>{boxLine(errorDialog("Permissão negada"), Answer::Abort)}));
-}
-
-TEST(ExpandeArquivo, IgnoreAfterNoShortFormForTheCompressedFileKeepsItsLongForm) {
-    ExpansionFixture fixture("C:\\Minha Loja", "C:\\MINHAL~1", "C:\\Pacote");
-    fixture.scripted.failOn("getShortPathName", "Lumitape.ex_", 1, false, Failure(ErrorNumber::FileNotFound));
-    fixture.scripted.answer(Answer::Ignore);
-    fixture.expand();
-    EXPECT_EQ(fixture.commandLines,
-              (std::vector<std::string>{
-                  "\"C:\\Pacote\\expand.exe\" \"C:\\Minha Loja\\Lumitape.ex_\" C:\\MINHAL~1\\Lumitape.exe"}));
-}
-
-TEST(ExpandeArquivo, IgnoreAfterAFailureFormingTheLineStartsAnEmptyLine) {
-    ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-    fixture.result = 0;
-    // The installation folder's short form fails; the compressed file's does not.
-    fixture.scripted.failOn("getShortPathName", "C:\\Loja", 2, false, Failure(ErrorNumber::FileNotFound));
-    fixture.scripted.answer(Answer::Ignore);
-    fixture.scripted.answer(Answer::Ok);
-    fixture.expand();
-    EXPECT_EQ(fixture.commandLines, (std::vector<std::string>{""}));
-    EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 2u);
-}
-
-TEST(ExpandeArquivo, IgnoreAfterAFailedExistenceTestGoesOnAsIfTheFileWereThere) {
-    ExpansionFixture fixture("C:\\Loja", "C:\\LOJA", "C:\\Pacote");
-    fixture.scripted.failOn("list", "Lumitape.ex_", 1, false, Failure(ErrorNumber::DeviceUnavailable));
-    fixture.scripted.answer(Answer::Ignore);
-    fixture.expand();
-    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
-              (std::vector<std::string>{boxLine(errorDialog("Dispositivo não disponível"), Answer::Ignore)}));
-    EXPECT_EQ(fixture.commandLines.size(), 1u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExpandeArquivo,
+    testing::Values(
+        // The path as given, and nothing starts.
+        ExpansionCase{"MissingCompressedFile", false, "C:\\Minha Loja", "C:\\MINHAL~1", -1, {}, {Answer::Ok},
+                      {boxLine(okError("Arquivo não encontrado:\n\nC:\\Minha Loja\\Lumitape.ex_"), Answer::Ok)}, {}, 0,
+                      "", true},
+        // Results 0 and up are failures, reported with the short path.
+        failedWith("ResultZero", 0), failedWith("ResultOne", 1), failedWith("ResultTwo", 2),
+        // Any negative result is success.
+        succeededWith("ResultMinusOne", -1), succeededWith("ResultMinusTwo", -2),
+        succeededWith("ResultLowest", -2147483647 - 1),
+        // The error dialog comes after the pointer is reset; Retry starts it again, and it runs.
+        ExpansionCase{"RetryAfterAFailedStart", true, "C:\\Loja", "C:\\LOJA", -1,
+                      {{"syncShell", "", 1, false, ErrorNumber::FileNotFound}}, {Answer::Retry},
+                      {boxLine(errorDialog("Arquivo não encontrado"), Answer::Retry)}, {kPlainLine}, 2,
+                      "pointer: default"},
+        // Ignore after a failed start: the expansion counts as failed.
+        ExpansionCase{"IgnoreAfterAFailedStart", true, "C:\\Loja", "C:\\LOJA", -1,
+                      {{"syncShell", "", 1, true, ErrorNumber::FileNotFound}}, {Answer::Ignore, Answer::Ok},
+                      {boxLine(errorDialog("Arquivo não encontrado"), Answer::Ignore),
+                       failedExpansion("C:\\LOJA\\LUMITA~1.EX_")},
+                      {}, 1, ""},
+        // Abort ends the expansion quietly.
+        ExpansionCase{"AbortAfterAFailedStart", true, "C:\\Loja", "C:\\LOJA", -1,
+                      {{"syncShell", "", 1, true, ErrorNumber::PermissionDenied}}, {Answer::Abort},
+                      {boxLine(errorDialog("Permissão negada"), Answer::Abort)}, {}, 1, ""},
+        // No short form for the compressed file: Ignore keeps its long form.
+        ExpansionCase{"IgnoreAfterNoShortFormForTheCompressedFile", true, "C:\\Minha Loja", "C:\\MINHAL~1", -1,
+                      {{"getShortPathName", "Lumitape.ex_", 1, false, ErrorNumber::FileNotFound}}, {Answer::Ignore},
+                      {boxLine(errorDialog("Arquivo não encontrado"), Answer::Ignore)},
+                      {"\"C:\\Pacote\\expand.exe\" \"C:\\Minha Loja\\Lumitape.ex_\" C:\\MINHAL~1\\Lumitape.exe"}, 1, ""},
+        // The installation folder's short form fails (the compressed file's
+        // does not): Ignore starts an empty line.
+        ExpansionCase{"IgnoreAfterAFailureFormingTheLine", true, "C:\\Loja", "C:\\LOJA", 0,
+                      {{"getShortPathName", "C:\\Loja", 2, false, ErrorNumber::FileNotFound}},
+                      {Answer::Ignore, Answer::Ok},
+                      {boxLine(errorDialog("Arquivo não encontrado"), Answer::Ignore),
+                       failedExpansion("C:\\LOJA\\LUMITA~1.EX_")},
+                      {""}, 1, ""},
+        // Ignore after a failed existence test goes on as if the file were there.
+        ExpansionCase{"IgnoreAfterAFailedExistenceTest", true, "C:\\Loja", "C:\\LOJA", -1,
+                      {{"list", "Lumitape.ex_", 1, false, ErrorNumber::DeviceUnavailable}}, {Answer::Ignore},
+                      {boxLine(errorDialog("Dispositivo não disponível"), Answer::Ignore)}, {kPlainLine}, 1, ""}),
+    [](const testing::TestParamInfo<ExpansionCase>& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

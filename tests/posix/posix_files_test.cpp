@@ -1,8 +1,14 @@
 // The POSIX file system against a real temporary folder standing for "C:".
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -10,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,105 @@ public:
 private:
     fs::path path_;
 };
+
+// Root may write anything, and CI runs the tests as root: there the
+// permission checks run in a child that has become the user "nobody" and
+// owns the drive's files, as an ordinary user who made them would. The
+// child's failures come back through a pipe and are reported here.
+constexpr uid_t kNobody = 65534;
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) return;
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char chunk[4096];
+    ssize_t got = 0;
+    while ((got = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(got));
+    return text;
+}
+
+// In the child: "ran" and each failure as file, line and message, each
+// preceded by its length; or why the checks could not run.
+std::string checksAsNobody(const fs::path& drive, const std::function<void()>& checks) {
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(drive, error); !error && entry != fs::recursive_directory_iterator();
+         entry.increment(error)) {
+        if (::lchown(entry->path().c_str(), kNobody, kNobody) != 0) return "failed: chown " + entry->path().string();
+    }
+    if (error || ::lchown(drive.c_str(), kNobody, kNobody) != 0) return "failed: chown " + drive.string();
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+        return std::string("failed: could not become the user nobody: ") + std::strerror(errno);
+    }
+    if (::geteuid() != kNobody) return "failed: still root after setresuid";
+    if (::access(drive.c_str(), R_OK | W_OK | X_OK) != 0) {
+        return "unreachable: the user nobody cannot reach " + drive.string() + " (" + std::strerror(errno) +
+               "): set TMPDIR to a folder every user may enter";
+    }
+    testing::TestPartResultArray results;
+    {
+        testing::ScopedFakeTestPartResultReporter intercept(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+        checks();
+    }
+    std::string report = "ran\n";
+    const auto field = [&report](const std::string& text) { report += std::to_string(text.size()) + ":" + text; };
+    for (int i = 0; i < results.size(); ++i) {
+        const testing::TestPartResult& result = results.GetTestPartResult(i);
+        field(result.file_name() ? result.file_name() : "");
+        field(std::to_string(result.line_number()));
+        field(result.message());
+    }
+    return report;
+}
+
+// The next length-prefixed field of a child's report, from `at` on.
+std::string nextField(const std::string& report, std::size_t& at) {
+    const std::size_t colon = report.find(':', at);
+    if (colon == std::string::npos) throw std::runtime_error("torn report: " + report.substr(at));
+    const std::size_t length = std::stoul(report.substr(at, colon - at));
+    if (colon + 1 + length > report.size()) throw std::runtime_error("torn report: " + report.substr(at));
+    at = colon + 1 + length;
+    return report.substr(colon + 1, length);
+}
+
+void asAnOrdinaryUser(const fs::path& drive, const std::function<void()>& checks) {
+    if (::geteuid() != 0) {
+        checks();
+        return;
+    }
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ends[0]);
+        writeAll(ends[1], checksAsNobody(drive, checks));
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    const std::string report = readAll(ends[0]);
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child running as nobody ended abnormally";
+    if (report.starts_with("unreachable: ")) GTEST_SKIP() << report;
+    ASSERT_TRUE(report.starts_with("ran\n")) << report;
+    for (std::size_t at = 4; at < report.size();) {
+        const std::string file = nextField(report, at);
+        const int line = std::stoi(nextField(report, at));
+        const std::string message = nextField(report, at);
+        ADD_FAILURE_AT(file.c_str(), line) << "(as the user nobody) " << message;
+    }
+}
 
 class PosixFiles : public ::testing::Test {
 protected:
@@ -454,10 +560,10 @@ TEST_F(PosixFiles, AttributesOfFilesFoldersAndHiddenNames) {
     EXPECT_EQ(files->attributes("C:\\Loja\\"), platform::kAttrDirectory);
     EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive);
     EXPECT_EQ(files->attributes("C:\\Loja\\.oculto"), platform::kAttrArchive | platform::kAttrHidden);
-    if (::geteuid() != 0) {  // root may write anything
-        fs::permissions(host("Loja/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(host("Loja/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+    asAnOrdinaryUser(drive.path(), [&] {
         EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive | platform::kAttrReadOnly);
-    }
+    });
 }
 
 TEST_F(PosixFiles, SystemErrorsBecomeTheirFailures) {
@@ -466,10 +572,10 @@ TEST_F(PosixFiles, SystemErrorsBecomeTheirFailures) {
     EXPECT_EQ(failureOf([&] { files->openRecordFile("", 4); }), ErrorNumber::BadFileNameOrNumber);
     put("Arquivo.lpd", Bytes{0});
     EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\Arquivo.lpd\\Dentro.lpd", 4); }), ErrorNumber::PathNotFound);
-    if (::geteuid() != 0) {
-        fs::create_directories(host("locked"));
-        put("locked/Dados.lpd", Bytes{1});
-        fs::permissions(host("locked/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::create_directories(host("locked"));
+    put("locked/Dados.lpd", Bytes{1});
+    fs::permissions(host("locked/Dados.lpd"), fs::perms::owner_write, fs::perm_options::remove);
+    asAnOrdinaryUser(drive.path(), [&] {
         EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\locked\\Dados.lpd", 1); }), ErrorNumber::PermissionDenied);
         EXPECT_EQ(failureOf([&] { files->copy("C:\\Arquivo.lpd", "C:\\locked\\Dados.lpd"); }),
                   ErrorNumber::PermissionDenied);
@@ -477,7 +583,7 @@ TEST_F(PosixFiles, SystemErrorsBecomeTheirFailures) {
         fs::permissions(host("locked"), fs::perms::owner_write, fs::perm_options::remove);
         EXPECT_EQ(failureOf([&] { files->remove("C:\\locked\\Dados.lpd"); }), ErrorNumber::PermissionDenied);
         EXPECT_EQ(failureOf([&] { files->openForOutput("C:\\locked\\Novo.txt"); }), ErrorNumber::PermissionDenied);
-    }
+    });
 }
 
 }  // namespace

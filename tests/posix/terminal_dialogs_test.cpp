@@ -2,14 +2,15 @@
 // box) and key presses on a pseudo-terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "console.hpp"
@@ -240,36 +241,63 @@ public:
         if (openpty(&controller_, &terminal_, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
     }
     ~PseudoTerminal() {
-        finishTyping();
         ::close(controller_);
         ::close(terminal_);
     }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+    int controller() const { return controller_; }
     int terminal() const { return terminal_; }
-    // Types the chunks once the box has put the terminal in raw mode, with a
-    // pause between them longer than the gap that tells Esc from a sequence.
-    void typeWhenRaw(std::vector<std::string> chunks) {
-        typist_ = std::thread([this, chunks = std::move(chunks)] {
-            for (int waited = 0; waited < 5000; ++waited) {
-                termios now{};
-                if (tcgetattr(terminal_, &now) == 0 && (now.c_lflag & ICANON) == 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            for (const std::string& chunk : chunks) {
-                if (::write(controller_, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) return;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            }
-        });
-    }
-    void finishTyping() {
-        if (typist_.joinable()) typist_.join();
-    }
 
 private:
     int controller_ = -1;
     int terminal_ = -1;
-    std::thread typist_;
+};
+
+// The operator at the keyboard, without a clock: each chunk of keys is typed
+// when the box waits for a key with no time limit (so after it has put the
+// terminal in raw mode), and a wait with a time limit sees the keys already
+// typed or none: the operator pauses between chunks longer than any gap.
+class Typist {
+public:
+    Typist(const PseudoTerminal& pty, std::vector<std::string> chunks) : pty_(pty), chunks_(std::move(chunks)) {}
+
+    InputWait wait() {
+        return [this](int fd, int timeoutMs) {
+            pollfd waiting{fd, POLLIN, 0};
+            if (poll(&waiting, 1, 0) > 0) return true;
+            if (timeoutMs >= 0) return false;  // the pause between chunks
+            if (next_ == chunks_.size()) {
+                askedForMore_ = true;
+                return false;  // nothing more will be typed
+            }
+            const std::string& chunk = chunks_[next_++];
+            termios now{};
+            rawWhenTyping_ = rawWhenTyping_ && tcgetattr(pty_.terminal(), &now) == 0 && (now.c_lflag & ICANON) == 0;
+            if (::write(pty_.controller(), chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
+                return false;
+            }
+            // The terminal passes the keys on asynchronously: the whole chunk
+            // is there before the box reads, so it is seen as typed at once.
+            int arrived = 0;
+            while (ioctl(fd, FIONREAD, &arrived) == 0 && arrived < static_cast<int>(chunk.size())) {
+                poll(&waiting, 1, -1);
+                sched_yield();
+            }
+            return true;
+        };
+    }
+    // The box read past the last chunk.
+    bool askedForMore() const { return askedForMore_; }
+    bool allTyped() const { return next_ == chunks_.size(); }
+    bool rawWhenTyping() const { return rawWhenTyping_; }
+
+private:
+    const PseudoTerminal& pty_;
+    std::vector<std::string> chunks_;
+    std::size_t next_ = 0;
+    bool askedForMore_ = false;
+    bool rawWhenTyping_ = true;
 };
 
 TEST(KeyDialogs, KeysPressButtonsAndWrongKeysAreIgnored) {
@@ -295,12 +323,13 @@ TEST(KeyDialogs, KeysPressButtonsAndWrongKeysAreIgnored) {
         termios before{};
         ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
         Pipe screen;
-        InputSource input(pty.terminal());
+        Typist typist(pty, c.keys);
+        InputSource input(pty.terminal(), typist.wait());
         Console console(screen.writeEnd(), true);
         TerminalDialogs dialogs(input, console, "Renovex");
-        pty.typeWhenRaw(c.keys);
         EXPECT_EQ(dialogs.showMessage(c.box), c.answer) << c.what;
-        pty.finishTyping();
+        EXPECT_TRUE(typist.allTyped() && !typist.askedForMore()) << c.what;
+        EXPECT_TRUE(typist.rawWhenTyping()) << c.what;
         termios after{};
         ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
         EXPECT_EQ(after.c_lflag, before.c_lflag) << c.what << ": terminal left in raw mode";
@@ -314,12 +343,12 @@ TEST(KeyDialogs, CtrlCEndsTheProgramAndRestoresTheTerminal) {
         termios before{};
         ASSERT_EQ(tcgetattr(pty.terminal(), &before), 0);
         Pipe screen;
-        InputSource input(pty.terminal());
+        Typist typist(pty, {"x" + key});
+        InputSource input(pty.terminal(), typist.wait());
         Console console(screen.writeEnd(), true);
         TerminalDialogs dialogs(input, console, "Renovex");
-        pty.typeWhenRaw({"x" + key});
         EXPECT_THROW(dialogs.showMessage(kErrorBox), InputEnded);
-        pty.finishTyping();
+        EXPECT_FALSE(typist.askedForMore()) << "the box read on after the key";
         termios after{};
         ASSERT_EQ(tcgetattr(pty.terminal(), &after), 0);
         EXPECT_EQ(after.c_lflag, before.c_lflag);
@@ -329,12 +358,11 @@ TEST(KeyDialogs, CtrlCEndsTheProgramAndRestoresTheTerminal) {
 TEST(KeyDialogs, ButtonLettersAreUnderlinedAndTheDefaultIsBold) {
     PseudoTerminal pty;
     Pipe screen;
-    InputSource input(pty.terminal());
+    Typist typist(pty, {"\r"});
+    InputSource input(pty.terminal(), typist.wait());
     Console console(screen.writeEnd(), true);
     TerminalDialogs dialogs(input, console, "Renovex");
-    pty.typeWhenRaw({"\r"});
-    dialogs.showMessage(kQuestion);
-    pty.finishTyping();
+    EXPECT_EQ(dialogs.showMessage(kQuestion), Answer::Yes);
     const std::string shown = screen.drain();
     EXPECT_NE(shown.find("\x1b[1m[[ \x1b[4mS\x1b[24mim ]]\x1b[22m"), std::string::npos) << shown;
     EXPECT_NE(shown.find("[ \x1b[4mN\x1b[24mão ]"), std::string::npos) << shown;

@@ -278,6 +278,18 @@ std::map<std::string, std::size_t> updateCalls() {
 
 class UpdateCutShort : public testing::TestWithParam<CrashedOperation> {};
 
+// A cut leaves an update to undo once the record holds the whole line that
+// begins a run, checksum and line end included; before that, nothing.
+bool recordBeganARun(const Installation& run) {
+    if (!run.has("Renovex.log")) return false;
+    const std::string record = "\n" + run.text("Renovex.log");
+    for (std::size_t at = record.find("\ninicio "); at != std::string::npos; at = record.find("\ninicio ", at + 1)) {
+        const std::size_t end = record.find('\n', at + 1);
+        if (end != std::string::npos && record[end - 1] == ']') return true;
+    }
+    return false;
+}
+
 // An update cut short and never finished is undone too: whatever it had
 // changed goes back, and what it had not yet reached is left alone.
 TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
@@ -292,8 +304,8 @@ TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
         run.scripted.crashOn(GetParam().operation, "", static_cast<int>(n));
         ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
 
-        const WayBackEnd end = run.wayBack();
-        EXPECT_TRUE(end == WayBackEnd::Restored || end == WayBackEnd::NothingDone);
+        const WayBackEnd expected = recordBeganARun(run) ? WayBackEnd::Restored : WayBackEnd::NothingDone;
+        EXPECT_EQ(run.wayBack(), expected);
         EXPECT_EQ(differences(run.state().files, before.files), "");
         EXPECT_EQ(run.state(), before);
     }

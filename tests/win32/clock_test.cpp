@@ -1,6 +1,7 @@
 // Dates in the user's short date form and read back from it.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "date_reading.hpp"
@@ -48,16 +49,39 @@ TEST(DateReading, TextThatIsNoDateIsATypeMismatch) {
     }
 }
 
-TEST(Win32Clock, ShortDateOfTodayReadsBackUnderTheUsersSettings) {
+// Whatever the user's short date form: a day it can show (any form shows the
+// years 1930 to 2029, two-digit ones included) reads back as itself, and the
+// user's separator is in it. The form itself is pinned below, under the
+// regional settings the scripts run Wine with.
+TEST(Win32Clock, AShortDateReadsBackUnderTheUsersSettings) {
     platform::win32::Win32Clock clock;
-    const CalendarDate today = clock.today();
-    EXPECT_GE(today.year, 2020);
-    const std::string text = clock.formatShortDate(today);
-    EXPECT_EQ(clock.parseDate(text), today) << text;
     const std::string separator = clock.dateSeparator();
     ASSERT_FALSE(separator.empty());
-    EXPECT_NE(text.find(separator), std::string::npos) << text;
-    EXPECT_EQ(clock.parseDate(clock.formatShortDate({2001, 3, 5})), (CalendarDate{2001, 3, 5}));
+    for (const CalendarDate date : {CalendarDate{2001, 3, 5}, CalendarDate{1999, 12, 31}, CalendarDate{2029, 1, 1}}) {
+        const std::string text = clock.formatShortDate(date);
+        EXPECT_EQ(clock.parseDate(text), date) << text;
+        EXPECT_NE(text.find(separator), std::string::npos) << text;
+    }
+}
+
+// Today as the universal time and the time zone give it, read before and
+// after: the day may turn between the two readings.
+TEST(Win32Clock, TodayIsTheLocalDate) {
+    const auto runtimeToday = [] {
+        SYSTEMTIME universal{};
+        SYSTEMTIME local{};
+        GetSystemTime(&universal);
+        if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local)) {
+            throw std::runtime_error("SystemTimeToTzSpecificLocalTime");
+        }
+        return CalendarDate{local.wYear, local.wMonth, local.wDay};
+    };
+    const CalendarDate before = runtimeToday();
+    const CalendarDate today = platform::win32::Win32Clock().today();
+    const CalendarDate after = runtimeToday();
+    EXPECT_TRUE(today == before || today == after)
+        << today.year << "-" << today.month << "-" << today.day << " is neither " << before.year << "-" << before.month
+        << "-" << before.day << " nor " << after.year << "-" << after.month << "-" << after.day;
 }
 
 // The store's PCs run a Brazilian Portuguese Windows (day first), some an

@@ -73,7 +73,6 @@ trap cleanup EXIT
 # started by the first test, keep CTest waiting on their output.
 wine_boot
 
-# A test that fails is run once more: a Wine process that does not start
-# (seen under load) fails a test without a line of its output; a fault in
-# the code fails both runs.
-ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2 --repeat until-pass:2
+# Each test runs once: a failure stands. Only a Wine that never started the
+# program is started again, by wine-run.sh, which says so in the output.
+ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2

@@ -6,6 +6,7 @@
 # 64-bit ones under 64-bit Wine in a 64-bit prefix. The private prefix lives in
 # the build folder that holds the program (the nearest folder with a
 # CMakeCache.txt), or below $RENOVEX_WINE_ROOT.
+# Only the start is ever repeated, never a program that ran: see below.
 set -eu
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/wine-env.sh"
@@ -21,4 +22,20 @@ if [ -z "$root" ]; then
     root="$dir/wine"
 fi
 wine_env_setup "$root"
-exec "$WINE" "$program" "$@"
+
+# A test program writes the marker file as it starts (tests/wine/started_marker.cpp).
+# Wine that gives up before the program's first instruction (seen on a loaded
+# machine) is started once more, and says so; a program that started keeps
+# its result, passed or failed: its tests never run twice.
+marker=$(mktemp "$root/started.XXXXXX")
+trap 'rm -f "$marker"' EXIT
+export RENOVEX_STARTED_MARKER="Z:${marker//\//\\}"
+for attempt in 1 2; do
+    status=0
+    "$WINE" "$program" "$@" || status=$?
+    if [ -s "$marker" ] || [ "$attempt" = 2 ]; then
+        [ -s "$marker" ] || echo "wine-run: Wine did not start $(basename "$program") twice in a row (exit code $status)" >&2
+        exit "$status"
+    fi
+    echo "wine-run: Wine did not start $(basename "$program") (exit code $status, no line of the program ran); starting it once more" >&2
+done
