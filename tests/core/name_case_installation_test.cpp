@@ -13,6 +13,7 @@
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "sequence_fixture.hpp"
+#include "support/folder_bytes.hpp"
 
 namespace {
 
@@ -21,7 +22,7 @@ using platform::Answer;
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
 
-using FolderBytes = std::map<std::string, Bytes>;
+using testsupport::FolderBytes;
 
 std::string spelledWith(const std::string& name, int (*change)(int)) {
     std::string spelled = name;
@@ -36,15 +37,6 @@ std::string asUsual(const std::string& name) { return name; }
 void writeBytes(const fs::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-FolderBytes filesIn(const fs::path& folder) {
-    FolderBytes files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[entry.path().filename().string()] = Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
 }
 
 // The folder after a whole update of a generated installation whose files
@@ -64,7 +56,7 @@ FolderBytes updatedInstallation(const std::function<std::string(const std::strin
     EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), renovex::RunEnd::Completed);
     EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 3u) << "a failure was shown on the way";
     EXPECT_TRUE(fixture.scripted.allAnswersUsed());
-    return filesIn(folder);
+    return testsupport::filesIn(folder, true);
 }
 
 // Names compared without case; two names that differ only in case fail the test.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/run_record.hpp"
 #include "resume/update_run.hpp"
 #include "support/failure_script.hpp"
 #include "support/test_names.hpp"
@@ -57,8 +58,11 @@ TEST_P(CrashAt, TheNextRunEndsWithTheFilesOfAnUninterruptedRun) {
     ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
     expectEveryOriginalOnTheDisk(run.files());
 
-    const RunEnd end = run.update();
-    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated);
+    // A cut after the run recorded its complete end leaves nothing to do;
+    // any other cut leaves an update for the next run to finish.
+    const bool endRecorded =
+        renovex::RunRecord(run.fixture.scripted.platform(), testsupport::SequenceFixture::kFolder).read().completed;
+    EXPECT_EQ(run.update(), endRecorded ? RunEnd::AlreadyUpdated : RunEnd::Completed);
     EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
     EXPECT_EQ(run.version(), "1.2.1");
     EXPECT_TRUE(run.fixture.scripted.openFiles().empty());

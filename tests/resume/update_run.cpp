@@ -31,28 +31,6 @@ Bytes originalOf(const std::string& name) {
     throw std::runtime_error("no generated " + name);
 }
 
-FolderBytes filesIn(const std::filesystem::path& folder) {
-    FolderBytes files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (name == "Renovex.log") continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name] = Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
-
-std::string differences(const FolderBytes& found, const FolderBytes& expected) {
-    std::string names;
-    for (const auto& [name, bytes] : found) {
-        if (expected.count(name) == 0 || expected.at(name) != bytes) names += name + " ";
-    }
-    for (const auto& [name, bytes] : expected) {
-        if (found.count(name) == 0) names += "(missing " + name + ") ";
-    }
-    return names;
-}
-
 namespace {
 
 constexpr const char* kMemoTexts = "Memos.lpd";

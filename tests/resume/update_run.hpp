@@ -17,20 +17,17 @@
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "support/failure_script.hpp"
+#include "support/folder_bytes.hpp"
 
 namespace resumetest {
 
 using testsupport::Bytes;
-using FolderBytes = std::map<std::string, Bytes>;
+using testsupport::differences;
+using testsupport::filesIn;
+using testsupport::FolderBytes;
 
 const std::vector<sample::SampleFile>& installation();
 Bytes originalOf(const std::string& name);
-
-// Every file of the folder but the run record.
-FolderBytes filesIn(const std::filesystem::path& folder);
-
-// The names whose bytes differ between two folders, or are in one only.
-std::string differences(const FolderBytes& found, const FolderBytes& expected);
 
 // The same, where a converted record's memo number counts by the text it
 // leads to: a pass done again after later ones hands out other numbers for

@@ -13,39 +13,19 @@
 #include "core/sequence_fixture.hpp"
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
+#include "support/folder_bytes.hpp"
 #include "wayback/way_back.hpp"
 
 namespace waybacktest {
 
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
-using FolderBytes = std::map<std::string, Bytes>;
+using testsupport::FolderBytes;
 
 inline const std::string kProductKey = "SOFTWARE\\Norvel\\Lumitape";
 
-// Every file of the folder, the run records left out when asked.
-inline FolderBytes filesIn(const std::filesystem::path& folder, bool withRecords) {
-    FolderBytes files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string name = entry.path().filename().string();
-        if (!withRecords && name.starts_with("Renovex.") && name.ends_with(".log")) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        files[name] = Bytes(std::istreambuf_iterator<char>(in), {});
-    }
-    return files;
-}
-
-// The names whose bytes differ between two folders, or are in one only.
-inline std::string differences(const FolderBytes& found, const FolderBytes& expected) {
-    std::string names;
-    for (const auto& [name, bytes] : found) {
-        if (expected.count(name) == 0 || expected.at(name) != bytes) names += name + " ";
-    }
-    for (const auto& [name, bytes] : expected) {
-        if (found.count(name) == 0) names += "(missing " + name + ") ";
-    }
-    return names;
-}
+using testsupport::differences;
+using testsupport::filesIn;
 
 struct MachineState {
     FolderBytes files;

@@ -49,13 +49,19 @@ private:
     void planRestore(const std::string& name, const std::string& backup, const FileFingerprint& original,
                      std::vector<std::string> leftovers) {
         if (way().restored.count(name) != 0) return;
+        // The backup first: when it is the original, the file under the name
+        // (perhaps a running program that cannot be read) need not be read.
         FileState atName;
         FileState atBackup;
+        std::string reading = backup;
         try {
-            atName = fileStateOf(files_, path(name));
             atBackup = fileStateOf(files_, path(backup));
+            if (atBackup != original) {
+                reading = name;
+                atName = fileStateOf(files_, path(name));
+            }
         } catch (const platform::Failure& failure) {
-            plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
+            plan_.problems.push_back(reading + ": não pôde ser lido (" + failure.description() + ")");
             return;
         }
         const bool begun = way().restoring.count(name) != 0;
