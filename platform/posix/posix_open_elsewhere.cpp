@@ -1,8 +1,12 @@
-// Linux has no sharing modes: the only way to know that the store's program
-// still has a file open is to look at every process's descriptors.
+// Linux has no sharing modes. A write lease is granted only on a file no
+// one else has open or runs, which answers most checks with one open and no
+// look at other processes (so the calls a run makes do not depend on what
+// else the machine runs); when it is refused or unavailable, every process's
+// descriptors say who holds the file.
 #include "posix_open_elsewhere.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +16,7 @@
 #include <string_view>
 
 #include "posix_file_errors.hpp"
+#include "posix_file_table.hpp"
 
 namespace platform::posixfs {
 namespace {
@@ -45,6 +50,17 @@ bool processHolds(const std::string& process, const struct stat& file) {
     return false;
 }
 
+// True when a write lease could be had (and was let go at once): nothing
+// else has the file open. False when refused, or when leases cannot be had
+// here (another user's file, a file system without them).
+bool nobodyElseHasItOpen(const std::string& hostPath) {
+    const UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) return false;
+    const bool granted = ::fcntl(fd.get(), F_SETLEASE, F_WRLCK) == 0;
+    if (granted) ::fcntl(fd.get(), F_SETLEASE, F_UNLCK);
+    return granted;
+}
+
 }  // namespace
 
 bool heldOpenElsewhere(const std::string& hostPath) {
@@ -53,6 +69,7 @@ bool heldOpenElsewhere(const std::string& hostPath) {
         if (errno == ENOENT || errno == ENOTDIR) return false;
         raiseErrno(errno);
     }
+    if (S_ISREG(file.st_mode) && nobodyElseHasItOpen(hostPath)) return false;
     const UniqueDir proc(::opendir("/proc"));
     if (!proc) return false;
     const pid_t self = ::getpid();
