@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "posix_file_paths.hpp"
 #include "posix_file_table.hpp"
 #include "posix_name_resolution.hpp"
+#include "posix_open_elsewhere.hpp"
 
 namespace platform::posixfs {
 namespace {
@@ -214,6 +216,18 @@ public:
     }
 
     void closeAll() override { table_->closeAll(); }
+
+    std::int64_t freeSpace(const std::string& folder) override {
+        const std::string hostPath = host(folder);
+        struct statvfs info {};
+        if (::statvfs(hostPath.c_str(), &info) != 0) {
+            raise(errno == ENOENT || errno == ENOTDIR ? ErrorNumber::PathNotFound : errorNumberFor(errno));
+        }
+        // f_bavail: what an ordinary user may still write, the root reserve left out.
+        return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+    }
+
+    bool inUse(const std::string& path) override { return heldOpenElsewhere(host(path)); }
 
 private:
     static const std::string& checked(const std::string& path) {

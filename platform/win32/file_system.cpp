@@ -151,6 +151,26 @@ public:
 
     void closeAll() override { table_.closeAll(); }
 
+    std::int64_t freeSpace(const std::string& folder) override {
+        std::wstring path = root_.nativePath(folder);
+        // A share's root is named with its final separator.
+        if (!path.empty() && path.back() != L'\\') path += L'\\';
+        ULARGE_INTEGER available{};
+        if (!GetDiskFreeSpaceExW(path.c_str(), &available, nullptr, nullptr)) failWithLastError();
+        return static_cast<std::int64_t>(available.QuadPart);
+    }
+
+    bool inUse(const std::string& path) override {
+        // Sharing nothing, the open succeeds only when no other handle is
+        // open on the file; it is closed at once.
+        const UniqueHandle handle = adopt(CreateFileW(root_.nativePath(path).c_str(), GENERIC_READ, 0, nullptr,
+                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (handle) return false;
+        const DWORD error = GetLastError();
+        // Anything else (missing, access refused) is no sign of another program.
+        return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    }
+
 private:
     DriveRoot root_;
     OpenFileTable table_;

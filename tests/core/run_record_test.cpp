@@ -66,6 +66,11 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::Fim{record::Fim::How::Completo, {}, 0},
             record::Fim{record::Fim::How::Anulado, {}, 0},
             record::Resumo{value},
+            record::Espaco{62914560, 1048576},
+            record::Espaco{0, std::nullopt},
+            record::Espaco{std::nullopt, std::nullopt},
+            record::EmUso{"DadosCli.lpd"},
+            record::EmUso{"Lumitape110.bin"},
             record::DesfazInicio{value},
             record::DesfazRestaurando{"Config.ini", "Config.ant"},
             record::DesfazRestaurado{"Caixa.lpd"},
@@ -130,6 +135,9 @@ TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
         {"a foreign option", record::OpcaoAnterior{"Senha", "x"}},
         {"a foreign restore", record::DesfazRestaurando{"DadosCli.lpd", "..\\DadosCli.ant"}},
         {"a foreign part", record::Feito{"tudo"}},
+        {"a file the update never touches in use", record::EmUso{"Renovex.log"}},
+        {"a path in use outside", record::EmUso{"..\\DadosCli.lpd"}},
+        {"a negative space", record::Espaco{-1, 10}},
     };
     for (const auto& [name, event] : foreign) {
         SCOPED_TRACE(name);

@@ -6,13 +6,19 @@ installation. Answers from a pipe that end at the folder chooser must stop
 Renovex with nothing changed. Then runs Renovex in a pseudo-terminal and answers
 its boxes (OK to the warning; at the folder chooser a folder without the client
 file, an empty line, then the installation folder; Yes to the shortcut, OK to
-the final message), and reads the summary it prints last. Then checks the
+the final message), and reads the summary it prints last. While the client
+file is held open by another process (the store's program), the folder is
+refused with a box naming it and nothing changes; Repetir once it is closed
+goes on. Then checks the
 files, the registry and settings files and the autostart entry; runs the
 updater a second time (it must ask about the installed version, and No must
 change nothing); runs the installed program file, LumitapeTemp, which must
 show its warning; and runs the way back, Desfaz, which must give back the
 installation byte for byte and take away the version, the options and the
-autostart entry, which were not there before.
+autostart entry, which were not there before. Last, on a file system too
+small for the update (a 1 MB tmpfs, where the test may mount one; otherwise
+it says why it skips), the free-space box comes before any change, and
+Repetir once the file system has grown finishes the update.
 
 usage: native_e2e.py BUILD_DIR
 Prints "e2e: PASS" or "e2e: FAIL: <reason>" last; exit code 0 on pass.
@@ -71,7 +77,8 @@ def main():
     work = tempfile.mkdtemp(prefix="renovex-e2e-")
     try:
         try:
-            scenario(build, work)
+            package = scenario(build, work)
+            small_drive(build, work, package["package"], package["env"])
         finally:
             Terminal.close_all()
     except (Failed, subprocess.CalledProcessError, OSError) as failure:
@@ -128,7 +135,21 @@ def scenario(build, work):
     # An empty line gives up this choice; Renovex asks again.
     updater.type("\r")
     updater.expect("Selecione a pasta", "cancelar): ")
-    updater.type(installation + "\r")
+    # The store's program still has the client file open: the box names it
+    # before anything changes; closed, Repetir goes on.
+    with open(os.path.join(installation, "DadosCli.lpd"), "rb") as held:
+        holder = subprocess.Popen(["sleep", "600"], stdin=held)
+    try:
+        updater.type(installation + "\r")
+        updater.expect("O arquivo abaixo está aberto em outro programa:", "DadosCli.lpd",
+                       "Feche o Lumitape", "Resposta: ")
+        check(not filecmp.dircmp(installation, before).diff_files and
+              sorted(n for n in os.listdir(installation) if n != "Renovex.log") == sorted(os.listdir(before)),
+              "the installation changed before the file in use was closed")
+    finally:
+        holder.kill()
+        holder.wait()
+    updater.type("\r")
     updater.expect("+- Atualizando o Lumitape", "Criando Novos Arquivos...", "Clientes Responsáveis",
                    "Atualizando o Programa...", "Criando Atalhos...", "25%", timeout=300)
     updater.expect("+- Lumitape", "Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?",
@@ -240,6 +261,48 @@ def scenario(build, work):
         check("ImpNotaVda" not in f.read(), "the options are still there")
     check(not os.path.exists(os.path.join(config, "autostart", "Lumitape.desktop")),
           "the autostart entry is still there")
+    return {"package": package, "env": env}
+
+
+def small_drive(build, work, package, env):
+    """An installation on a file system too small for the update: the box says
+    so before anything changes; once the file system has grown, Repetir goes
+    on to the end. Needs mount rights (root); says why when it cannot run."""
+    drive = os.path.join(work, "pequeno")
+    os.makedirs(drive)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", drive], capture_output=True)
+    if mounted.returncode != 0:
+        print("e2e: note: small file system check skipped: cannot mount a 1 MB tmpfs (%s)" %
+              (mounted.stderr.decode("utf-8", "replace").strip() or "mount failed"))
+        return
+    try:
+        installation = os.path.join(drive, "Lumitape")
+        run([os.path.join(build, "tools", "make-sample-installation"), "--folder", installation, "--seed", "7",
+             "--records", "60"])
+        before = {name: open(os.path.join(installation, name), "rb").read() for name in os.listdir(installation)}
+        small_env = dict(env, XDG_CONFIG_HOME=os.path.join(work, "config-pequeno"))
+        updater = Terminal([os.path.join(package, "Renovex")], small_env, work)
+        updater.expect("ÚNICA VEZ.", "Resposta: ")
+        updater.type("\r")
+        updater.expect("Selecione a pasta", "cancelar): ")
+        updater.type(installation + "\r")
+        updater.expect("Não há espaço suficiente no disco", "Espaço necessário: ", "Espaço livre: ",
+                       "Nenhum arquivo foi alterado.", "Resposta: ")
+        now = {name: open(os.path.join(installation, name), "rb").read()
+               for name in os.listdir(installation) if name != "Renovex.log"}
+        check(now == before, "the small file system's installation changed before the update had room")
+        run(["mount", "-o", "remount,size=64m", drive])
+        updater.type("\r")  # Repetir, the default
+        updater.expect("Deseja que o Lúmitape inicie sempre", "Resposta: ", timeout=300)
+        updater.type("n")
+        updater.expect("Atualização terminada.", "Resposta: ")
+        updater.type("\r")
+        check(updater.wait() == 0, "Renovex did not complete on the grown file system")
+        with open(os.path.join(installation, "Renovex.log"), encoding="utf-8", errors="replace") as f:
+            spaces = [line for line in f if line.startswith("espaco ")]
+        check(len(spaces) == 2, "the record does not hold both space checks: %r" % spaces)
+    finally:
+        subprocess.run(["umount", drive], capture_output=True)
 
 
 if __name__ == "__main__":

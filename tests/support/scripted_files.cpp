@@ -7,6 +7,14 @@
 
 namespace testsupport {
 
+std::string inUseKey(const std::string& windowsPath) {
+    std::string key = windowsPath;
+    for (char& c : key) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return key;
+}
+
 void ScriptedPlatform::State::forgetOpenFile(std::uint64_t token) {
     std::erase_if(openFiles, [token](const auto& entry) { return entry.first == token; });
 }
@@ -206,6 +214,19 @@ public:
     std::uint32_t attributes(const std::string& path) override {
         state_.failures.check("attributes", {path});
         return state_.hostFiles->attributes(path);
+    }
+
+    std::int64_t freeSpace(const std::string& folder) override {
+        state_.failures.check("freeSpace", {folder});
+        if (!std::filesystem::is_directory(hostPathBelow(state_.root, folder))) {
+            throw platform::Failure(platform::ErrorNumber::PathNotFound);
+        }
+        return state_.freeSpace;
+    }
+
+    bool inUse(const std::string& path) override {
+        state_.failures.check("inUse", {path});
+        return state_.filesInUse.count(inUseKey(path)) != 0 && std::filesystem::exists(hostPathBelow(state_.root, path));
     }
 
     void closeAll() override {

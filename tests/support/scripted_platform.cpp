@@ -124,6 +124,15 @@ void ScriptedPlatform::makeFolder(const std::string& windowsPath) {
     std::filesystem::create_directories(hostPath(windowsPath));
 }
 
+void ScriptedPlatform::setFreeSpace(std::int64_t bytes) {
+    state_->freeSpace = bytes;
+}
+
+void ScriptedPlatform::holdOpenElsewhere(const std::string& windowsPath, bool held) {
+    if (held) state_->filesInUse.insert(inUseKey(windowsPath));
+    else state_->filesInUse.erase(inUseKey(windowsPath));
+}
+
 std::vector<std::string> ScriptedPlatform::openFiles() const {
     std::vector<std::string> paths;
     for (const auto& entry : state_->openFiles) paths.push_back(entry.second);

@@ -76,7 +76,7 @@
 // Failure injection: failOn(operation, pathContains, occurrence, persistent,
 // failure). operation is the interface method's name:
 //   files:     openRecordFile openByteFile openForOutput fileLength remove
-//              rename copy list attributes closeAll, and on open files
+//              rename copy list attributes closeAll freeSpace inUse, and on open files
 //              read write length flush close (matched on the file's path);
 //              a block of records read or written at once counts as one
 //              read or write per record, and fails whole, counting
@@ -133,6 +133,10 @@
 #include "failure_script.hpp"
 
 namespace testsupport {
+
+// The scripted drive's free space unless a test sets another: more than any
+// update needs.
+constexpr std::int64_t kPlentyOfSpace = std::int64_t{1} << 50;
 
 // A dialog was shown for which the script holds no answer. Deliberately not a
 // platform::Failure, so no guarded step of the program can swallow it.
@@ -209,6 +213,12 @@ public:
     void makeFolder(const std::string& windowsPath);  // with its parents
     // Windows paths of the files the program holds open now, in opening order.
     std::vector<std::string> openFiles() const;
+    // What freeSpace() answers for any folder that exists (default:
+    // kPlentyOfSpace). Nothing checks it against what is written.
+    void setFreeSpace(std::int64_t bytes);
+    // Another program holds the file open (inUse() answers true while it
+    // exists), or lets it go. Names are matched ignoring ASCII case.
+    void holdOpenElsewhere(const std::string& windowsPath, bool held = true);
 
     // --- dialog script ---
     void answer(platform::Answer answer);

@@ -59,6 +59,11 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::string interruptionNotice;
     std::vector<std::string> summaries;
 
+    // The drive's free space, and the files other programs hold open
+    // (inUseKey), as the tests set them.
+    std::int64_t freeSpace = kPlentyOfSpace;
+    std::set<std::string> filesInUse;
+
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;
     std::uint64_t nextOpenToken = 1;
@@ -122,6 +127,9 @@ std::unique_ptr<platform::Processes> makeScriptedProcesses(ScriptedPlatform::Sta
 std::unique_ptr<platform::Shell> makeScriptedShell(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Clock> makeScriptedClock(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Application> makeScriptedApplication(ScriptedPlatform::State& state);
+
+// A path in use is found ignoring ASCII case, as the file system finds names.
+std::string inUseKey(const std::string& windowsPath);
 
 // Settings are looked up ignoring case, as the registry behind them does.
 std::string settingKey(const std::string& application, const std::string& section, const std::string& key);

@@ -9,6 +9,7 @@
 #include "platform/failure.hpp"
 #include "platform/native.hpp"
 #include "temp_folder.hpp"
+#include "unique_handles.hpp"
 
 namespace {
 
@@ -217,6 +218,35 @@ TEST_F(FileSystemTest, DriveLetterAndLeadingBackslashBothLandBelowTheRoot) {
     EXPECT_EQ(files_->fileLength("\\Raiz.lpd"), 1);
     EXPECT_EQ(files_->list("C:\\Raiz.lpd", false), std::vector<std::string>{"Raiz.lpd"});
     EXPECT_EQ(failureOf([&] { files_->fileLength("C:\\Nada.lpd"); }), ErrorNumber::FileNotFound);
+}
+
+}  // namespace
+
+namespace {
+
+// The checks before an update: free space of the folder's drive, and a file
+// held without sharing by someone else (here a handle of the test's own,
+// which the sharing rules treat as any other program's).
+TEST_F(FileSystemTest, FreeSpaceOfAFolderAndOfAMissingOne) {
+    drive_.makeFolder(hostFolder_);
+    EXPECT_GT(files_->freeSpace(folder_), 0);
+    EXPECT_EQ(failureOf([&] { files_->freeSpace("C:\\Nenhuma\\Pasta"); }), ErrorNumber::PathNotFound);
+}
+
+TEST_F(FileSystemTest, AFileOpenElsewhereIsInUseUntilItsHandleCloses) {
+    const auto held = drive_.makeFile(hostFolder_ + L"\\DadosCli.lpd");
+    drive_.makeFile(hostFolder_ + L"\\DadosDep.lpd");
+    {
+        const platform::win32::UniqueHandle handle = platform::win32::adopt(
+            CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        ASSERT_TRUE(handle);
+        EXPECT_TRUE(files_->inUse(folder_ + "\\DadosCli.lpd"));
+        EXPECT_TRUE(files_->inUse(folder_ + "\\DADOSCLI.LPD"));
+        EXPECT_FALSE(files_->inUse(folder_ + "\\DadosDep.lpd"));
+    }
+    EXPECT_FALSE(files_->inUse(folder_ + "\\DadosCli.lpd"));
+    EXPECT_FALSE(files_->inUse(folder_ + "\\Memos.lpd"));
 }
 
 }  // namespace

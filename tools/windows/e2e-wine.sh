@@ -256,11 +256,36 @@ previous_registry
 
 # ---- the update ----
 today_day=$(date +%-d) today_month=$(date +%-m) today_year=$(date +%Y)
+# The store's program still holds the client file, sharing nothing: after the
+# warning, a box names the file before anything changes; once the program
+# has ended, Repetir goes on.
+holder_program="$windows_build/tests/hold_open.exe"
+check [ -f "$holder_program" ] -- "$holder_program was not built"
+start_program holder "$holder_program" 'C:\Arquivos de Programas\Lúmitape\DadosCli.lpd'
+deadline=$((SECONDS + 30))
+until [ -n "$(prefix_pids 'hold_open\.exe')" ]; do
+    [ -z "$(program_status holder)" ] || fail "hold_open.exe ended with code $(program_status holder)"
+    [ $SECONDS -lt $deadline ] || fail "hold_open.exe did not start"
+    sleep 0.2
+done
+sleep 1  # its file opened
 start_program renovex 'C:\Pacote Atualização\Renovex.exe'
 wait_window renovex '^Atualização do Lumitape$'
 sleep 0.5
 shot 01-run-once-warning "$window"
 answer "$window" Return
+warning=$window
+wait_window renovex '^Atualização do Lumitape$' 60 "$warning"
+in_use_box=$window
+check grep -q '^em-uso DadosCli.lpd ' "$(at_start Renovex.log)" -- "the record names no file in use"
+check diff -r -q --exclude=Renovex.log "$before" "$installation" -- \
+    "the installation changed before the file in use was closed: $(diff -r -q --exclude=Renovex.log "$before" "$installation" | head -n 5)"
+sleep 0.3
+shot 01b-file-in-use "$in_use_box"
+# shellcheck disable=SC2046  # one word per process
+kill $(prefix_pids 'hold_open\.exe') 2>/dev/null || true
+wait_end holder 30
+answer "$in_use_box" Return  # Repetir, the default
 
 # The progress window, photographed until the start-up question shows; the
 # frame whose bar is furthest from both ends is kept.

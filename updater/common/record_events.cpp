@@ -352,10 +352,15 @@ struct NameCodec {
 };
 bool isSetAsideName(const std::string& name) { return setAsideFileNamed(name) != nullptr; }
 bool isNewDataFileName(const std::string& name) { return isNewDataFile(name); }
+bool isTouchedFileName(const std::string& name) { return isTouchedName(name); }
 bool isRestorableName(const std::string& name) {
     return convertedFileNamed(name) != nullptr || setAsideFileNamed(name) != nullptr;
 }
 
+template <>
+struct Codec<EmUso> : NameCodec<EmUso, isTouchedFileName> {
+    static constexpr const char* keyword = "em-uso";
+};
 template <>
 struct Codec<Ausente> : NameCodec<Ausente, isSetAsideName> {
     static constexpr const char* keyword = "ausente";
@@ -502,6 +507,35 @@ struct Codec<Resumo> {
         const std::string* text = line.word(0);
         if (text == nullptr || line.wordCount() != 1) return std::nullopt;
         return Resumo{*text};
+    }
+};
+
+// "necessario=N livre=N", either "desconhecido" when it could not be had.
+template <>
+struct Codec<Espaco> {
+    static constexpr const char* keyword = "espaco";
+    static constexpr const char* unknown = "desconhecido";
+    static void put(LineWriter& line, const char* key, const std::optional<std::int64_t>& bytes) {
+        if (bytes) line.number(key, *bytes);
+        else line.value(key, unknown);
+    }
+    static bool get(const LineReader& line, const char* key, std::optional<std::int64_t>& bytes) {
+        const std::string* text = line.value(key);
+        if (text == nullptr) return false;
+        if (*text == unknown) return true;
+        bytes = line.number(key);
+        return bytes && *bytes >= 0;
+    }
+    static void write(const Espaco& e, LineWriter& line) {
+        put(line, "necessario", e.needed);
+        put(line, "livre", e.free);
+    }
+    static std::optional<Espaco> read(const LineReader& line) {
+        Espaco e;
+        if (line.wordCount() != 0 || !get(line, "necessario", e.needed) || !get(line, "livre", e.free)) {
+            return std::nullopt;
+        }
+        return e;
     }
 };
 

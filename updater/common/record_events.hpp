@@ -109,6 +109,20 @@ struct Fim {
     int ignoredErrors = 0;
     friend bool operator==(const Fim&, const Fim&) = default;
 };
+// Before anything changes: the space the update still needs on the
+// installation's drive and what is free there (nothing: it could not be
+// worked out or read).
+struct Espaco {
+    std::optional<std::int64_t> needed;
+    std::optional<std::int64_t> free;
+    friend bool operator==(const Espaco&, const Espaco&) = default;
+};
+// Before anything changes: a file the update still has to touch is held
+// open by another program.
+struct EmUso {
+    std::string name;
+    friend bool operator==(const EmUso&, const EmUso&) = default;
+};
 // One line of the summary that closes a run.
 struct Resumo {
     std::string text;
@@ -158,7 +172,7 @@ struct DesfazFim {
 };
 
 using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Guardando, Ausente, Criado,
-                           OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, DesfazInicio, DesfazRestaurando,
+                           OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
                            DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
                            DesfazFim>;
 

@@ -58,6 +58,9 @@ struct Folder {
         if (e.how == Fim::How::Completo || e.how == Fim::How::ComErros) update.completed = true;
     }
     void operator()(const Resumo&) {}
+    // The checks before a run changes anything: the technician's to read.
+    void operator()(const Espaco&) {}
+    void operator()(const EmUso&) {}
     void operator()(const DesfazInicio&) { update.wayBack.started = true; }
     void operator()(const DesfazRestaurando& e) { update.wayBack.restoring.insert(e.name); }
     void operator()(const DesfazRestaurado& e) { update.wayBack.restored.insert(e.name); }

@@ -34,4 +34,8 @@ bool isDeletableName(std::string_view name) {
     return false;
 }
 
+bool isTouchedName(std::string_view name) {
+    return isDeletableName(name) || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
+}
+
 }  // namespace renovex

@@ -56,6 +56,9 @@ inline constexpr const char* kProgramName = "Lumitape.exe";
 const ConvertedFileName* convertedFileNamed(std::string_view name);
 const SetAsideFileName* setAsideFileNamed(std::string_view name);
 bool isNewDataFile(std::string_view name);
+// Any file the update renames, writes, makes or deletes in the installation
+// folder (its run record aside).
+bool isTouchedName(std::string_view name);
 // A file the update may delete: an earlier backup in the way of a new one,
 // a converted file redone from its backup, or its own compressed copy.
 bool isDeletableName(std::string_view name);

@@ -9,12 +9,12 @@ namespace renovex {
 const std::vector<PassDefinition>& conversionPasses() {
     static const std::vector<PassDefinition> passes = {
         {"Lumitape", "ini", 1136, 1214, "Arquivo de Inicialização", PassShape::SingleRecord, 0, convertSettingsRecord},
-        {"DadosCli", "lpd", 375, 347, "Clientes Responsáveis", PassShape::ManyRecords, 25, convertClientRecord},
-        {"DadosDep", "lpd", 363, 335, "Clientes Dependentes", PassShape::ManyRecords, 25, convertDependantRecord},
-        {"DadosFit", "lpd", 223, 212, "Fitas", PassShape::ManyRecords, 25, convertTapeRecord},
+        {"DadosCli", "lpd", 375, 347, "Clientes Responsáveis", PassShape::ManyRecords, 25, convertClientRecord, 50},
+        {"DadosDep", "lpd", 363, 335, "Clientes Dependentes", PassShape::ManyRecords, 25, convertDependantRecord, 50},
+        {"DadosFit", "lpd", 223, 212, "Fitas", PassShape::ManyRecords, 25, convertTapeRecord, 40},
         {"FitaSelo", "lpd", 31, 397, "Selos", PassShape::ManyRecords, 5, convertSealRecord},
-        {"DadosFrn", "lpd", 254, 258, "Distribuidores", PassShape::ManyRecords, 10, convertDistributorRecord},
-        {"DadosLoc", "lpd", 326, 290, "Locadora", PassShape::SingleRecord, 0, convertStoreRecord},
+        {"DadosFrn", "lpd", 254, 258, "Distribuidores", PassShape::ManyRecords, 10, convertDistributorRecord, 50},
+        {"DadosLoc", "lpd", 326, 290, "Locadora", PassShape::SingleRecord, 0, convertStoreRecord, 40},
     };
     return passes;
 }

@@ -23,6 +23,9 @@ struct PassDefinition {
     PassShape shape = PassShape::ManyRecords;
     std::int32_t progressInterval = 0;
     RecordConverter converter;
+    // The free text a record may move to the memo store (0: none), so that
+    // the store's growth can be bounded before the pass runs.
+    std::size_t freeTextWidth = 0;
 };
 
 // The record buffers of one pass, kept for the whole run: a field the

@@ -11,6 +11,7 @@
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"
 #include "driver/folder_discovery.hpp"
+#include "driver/preflight.hpp"
 #include "driver/previous_state.hpp"
 #include "driver/progress_window.hpp"
 #include "driver/registry_values.hpp"
@@ -194,6 +195,9 @@ private:
             const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
             if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
         }
+        // Before this run's first line: a run refused here began nothing, and
+        // an interrupted update stays the one a later run is asked to finish.
+        if (!preflightChecks(platform_, folder_, *record_)) return Flow::QuietEnd;
         record_->write(record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()});
         tally_.recordTo(&*record_);
         ignoredAtStart_ = tally_.ignored();

@@ -94,6 +94,14 @@ public:
     virtual void syncFolder(const std::string& folder) = 0;
     // Closes every file this file system has open.
     virtual void closeAll() = 0;
+    // Bytes this program may still write on the drive that holds the folder
+    // (quotas included); 76 when the folder is not there.
+    virtual std::int64_t freeSpace(const std::string& folder) = 0;
+    // Whether another program holds the file open now, so that renaming or
+    // replacing it would fail or pull it from under that program. A missing
+    // file is in no one's use. Ask while this program holds none of them:
+    // on Windows its own open handles count as well.
+    virtual bool inUse(const std::string& path) = 0;
 };
 
 }  // namespace platform

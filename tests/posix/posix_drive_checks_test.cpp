@@ -1,0 +1,143 @@
+// The POSIX answers to the checks before an update: the free space of a
+// folder's drive, and whether another process holds a file open (a real
+// child process holding it, as the store's program would).
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "platform/native.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ErrorNumber;
+using platform::Failure;
+
+class TemporaryDrive {
+public:
+    TemporaryDrive() {
+        std::random_device entropy;
+        for (;;) {
+            path_ = fs::temp_directory_path() / ("drive-checks-" + std::to_string(entropy()) + std::to_string(entropy()));
+            if (fs::create_directory(path_)) break;
+        }
+    }
+    ~TemporaryDrive() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TemporaryDrive(const TemporaryDrive&) = delete;
+    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// A child process (sleep) holding a file open on its standard input, or
+// running a program file; ended and waited for when the object goes.
+class HoldingProcess {
+public:
+    HoldingProcess(const std::string& program, const std::string& openFile) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, openFile.c_str(), O_RDONLY, 0);
+        std::string argument = "600";
+        char* argv[] = {const_cast<char*>(program.c_str()), argument.data(), nullptr};
+        // posix_spawn returns once the child runs the program: its descriptors are open by then.
+        const int error = ::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (error != 0) throw std::system_error(error, std::generic_category(), "posix_spawn " + program);
+    }
+    HoldingProcess(const HoldingProcess&) = delete;
+    HoldingProcess& operator=(const HoldingProcess&) = delete;
+    ~HoldingProcess() { end(); }
+
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+class DriveChecks : public ::testing::Test {
+protected:
+    TemporaryDrive drive;
+    std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem(drive.path().string());
+
+    fs::path put(const std::string& name) const {
+        std::ofstream(drive.path() / name) << "dados";
+        return drive.path() / name;
+    }
+};
+
+TEST_F(DriveChecks, FreeSpaceIsWhatAnOrdinaryUserMayStillWrite) {
+    fs::create_directory(drive.path() / "Loja");
+    const std::int64_t free = files->freeSpace("C:\\Loja");
+    struct statvfs info {};
+    ASSERT_EQ(::statvfs(drive.path().c_str(), &info), 0);
+    const auto total = static_cast<std::int64_t>(info.f_blocks) * static_cast<std::int64_t>(info.f_frsize);
+    EXPECT_GT(free, 0);
+    EXPECT_LE(free, total);
+    // Names are found without regard to case, as every path of the core.
+    EXPECT_GT(files->freeSpace("C:\\LOJA"), 0);
+}
+
+TEST_F(DriveChecks, FreeSpaceOfAMissingFolderFailsWithPathNotFound) {
+    try {
+        files->freeSpace("C:\\Nenhuma\\Pasta");
+        FAIL() << "no failure";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), ErrorNumber::PathNotFound);
+    }
+}
+
+TEST_F(DriveChecks, AFileHeldOpenByAnotherProcessIsInUseUntilItIsClosed) {
+    put("DadosCli.lpd");
+    put("DadosDep.lpd");
+    HoldingProcess holder("/bin/sleep", (drive.path() / "DadosCli.lpd").string());
+
+    EXPECT_TRUE(files->inUse("C:\\DadosCli.lpd"));
+    EXPECT_TRUE(files->inUse("C:\\DADOSCLI.LPD"));
+    EXPECT_FALSE(files->inUse("C:\\DadosDep.lpd"));
+
+    holder.end();
+    EXPECT_FALSE(files->inUse("C:\\DadosCli.lpd"));
+}
+
+TEST_F(DriveChecks, ThisProgramsOwnOpenFilesAndMissingFilesAreNotInUse) {
+    put("DadosCli.lpd");
+    auto own = files->openByteFile("C:\\DadosCli.lpd");
+    EXPECT_FALSE(files->inUse("C:\\DadosCli.lpd"));
+    EXPECT_FALSE(files->inUse("C:\\Memos.lpd"));
+}
+
+TEST_F(DriveChecks, ARunningProgramFileIsInUse) {
+    const fs::path program = drive.path() / "Lumitape.exe";
+    fs::copy_file("/bin/sleep", program);
+    const fs::path input = put("entrada");
+    HoldingProcess running(program.string(), input.string());
+    EXPECT_TRUE(files->inUse("C:\\Lumitape.exe"));
+    running.end();
+    EXPECT_FALSE(files->inUse("C:\\Lumitape.exe"));
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "driver/preflight.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "common/file_names.hpp"
+#include "common/update_files.hpp"
+#include "conversion/cls_atualiza.hpp"
+#include "conversion/conversion_driver.hpp"
+
+namespace renovex {
+
+using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::Icon;
+using platform::MessageBox;
+
+namespace {
+
+// No store disk allocates more than this per file (FAT32's and NTFS's
+// largest usual clusters are 32 and 64 KB): each file written may waste it.
+constexpr std::int64_t kAllocationUnit = 64 * 1024;
+// The run record's lines of one run, error lines included, with room to spare.
+constexpr std::int64_t kRecordAllowance = 64 * 1024;
+// What nothing above accounts for: the folder's own entries, a system file
+// growing meanwhile.
+constexpr std::int64_t kMargin = 1024 * 1024;
+// One RegMemos.lpd record per memo.
+constexpr std::int64_t kMemoIndexEntry = 8;
+constexpr std::int64_t kMegabyte = 1024 * 1024;
+
+const char* const kTitle = "Atualização do Lumitape";
+
+std::int64_t allocated(std::int64_t bytes) {
+    return (bytes + kAllocationUnit - 1) / kAllocationUnit * kAllocationUnit;
+}
+
+std::int64_t lengthIfPresent(platform::FileSystem& files, const std::string& path) {
+    return fileExists(files, path) ? files.fileLength(path) : 0;
+}
+
+// One data file the update converts.
+struct Conversion {
+    std::string name;
+    std::string base;
+    std::size_t oldLength;
+    std::size_t newLength;
+    bool singleRecord;
+    bool atLeastOneRecord;
+    std::size_t freeTextWidth;
+};
+
+std::vector<Conversion> conversions() {
+    std::vector<Conversion> all;
+    for (const PassDefinition& pass : conversionPasses()) {
+        all.push_back({pass.baseName + "." + pass.extension, pass.baseName, pass.oldLength, pass.newLength,
+                       pass.shape == PassShape::SingleRecord, false, pass.freeTextWidth});
+    }
+    // The cash file's first record is always written.
+    all.push_back({"Caixa.lpd", "Caixa", ClsAtualiza::kOldCashLength, ClsAtualiza::kNewCashLength, false, true, 0});
+    return all;
+}
+
+struct Needs {
+    std::int64_t bytes = 0;
+    void add(std::int64_t written) { bytes += allocated(std::max<std::int64_t>(written, 0)); }
+};
+
+bool anyConversionLeft(const RecordedUpdate& recorded) {
+    for (const ConvertedFileName& file : kConvertedFiles) {
+        if (!recorded.done(file.name)) return true;
+    }
+    return false;
+}
+
+MessageBox retryBox(std::string text) {
+    return MessageBox{std::move(text), kTitle, Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First};
+}
+
+std::string spaceText(const std::string& folder, std::int64_t needed, std::int64_t free) {
+    return "Não há espaço suficiente no disco para atualizar o Lumitape desta pasta:\n" + folder +
+           "\n\nEspaço necessário: " + megabytesText(needed, true) + "\nEspaço livre: " + megabytesText(free, false) +
+           "\n\nNenhum arquivo foi alterado. Libere espaço neste disco (apague arquivos que não usa mais, "
+           "esvazie a Lixeira) e escolha Repetir. Cancelar encerra sem alterar nada.";
+}
+
+std::string inUseText(const std::vector<std::string>& names) {
+    const bool one = names.size() == 1;
+    std::string text = one ? "O arquivo abaixo está aberto em outro programa:\n\n"
+                           : "Os arquivos abaixo estão abertos em outro programa:\n\n";
+    for (const std::string& name : names) text += name + "\n";
+    text += std::string("\nFeche o Lumitape (e qualquer outro programa que esteja usando ") +
+            (one ? "este arquivo" : "estes arquivos") +
+            ") e escolha Repetir. Nenhum arquivo foi alterado; Cancelar encerra sem alterar nada.";
+    return text;
+}
+
+// The space check once: recorded, and true when there is room (or it
+// cannot be told: the update then meets the disk as it always did).
+bool enoughSpace(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                 std::int64_t& needed, std::int64_t& free) {
+    record::Espaco line;
+    try {
+        line.needed = spaceNeeded(platform, folder, record.recorded());
+    } catch (const platform::Failure&) {
+    }
+    try {
+        line.free = platform.files.freeSpace(folder);
+    } catch (const platform::Failure&) {
+    }
+    record.write(line);
+    if (!line.needed || !line.free) return true;
+    needed = *line.needed;
+    free = *line.free;
+    return free >= needed;
+}
+
+// The files in use, each recorded; a file that cannot be asked about is
+// taken as free, and meets the update's own error box if it is not.
+std::vector<std::string> filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+    std::vector<std::string> held;
+    for (const std::string& name : filesStillToTouch(record.recorded())) {
+        try {
+            if (platform.files.inUse(folder + "\\" + name)) held.push_back(name);
+        } catch (const platform::Failure&) {
+        }
+    }
+    std::vector<record::Event> lines;
+    for (const std::string& name : held) lines.push_back(record::EmUso{name});
+    record.write(lines);
+    return held;
+}
+
+}  // namespace
+
+std::string megabytesText(std::int64_t bytes, bool roundUp) {
+    const std::int64_t tenths = roundUp ? (bytes * 10 + kMegabyte - 1) / kMegabyte : bytes * 10 / kMegabyte;
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " MB";
+}
+
+std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const std::string& compressedPath) {
+    constexpr std::array<std::uint8_t, 8> kMagic = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
+    std::array<std::uint8_t, 14> header{};
+    auto file = files.openByteFile(compressedPath);
+    const std::size_t got = file->read(1, header);
+    file->close();
+    if (got < header.size() || !std::equal(kMagic.begin(), kMagic.end(), header.begin())) return std::nullopt;
+    std::int64_t length = 0;
+    for (int i = 13; i >= 10; --i) length = length * 256 + header[static_cast<std::size_t>(i)];
+    return length;
+}
+
+std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded) {
+    platform::FileSystem& files = platform.files;
+    Needs needs;
+    std::int64_t memoTexts = 0;
+    std::int64_t memoEntries = 0;
+    for (const Conversion& c : conversions()) {
+        if (recorded.done(c.name)) continue;
+        const std::string base = folder + "\\" + c.base;
+        std::int64_t source = lengthIfPresent(files, folder + "\\" + c.name);
+        // Once begun, the original may be at either name; before, an older
+        // backup is no source.
+        if (recorded.conversions.count(c.name) != 0) source = std::max(source, lengthIfPresent(files, base + ".ant"));
+        std::int64_t records = c.singleRecord ? 1 : recordCount(source, c.oldLength);
+        if (c.atLeastOneRecord) records = std::max<std::int64_t>(records, 1);
+        // A converted file left by an earlier run is emptied and written again.
+        needs.add(records * static_cast<std::int64_t>(c.newLength) - lengthIfPresent(files, base + ".x"));
+        if (c.freeTextWidth > 0) {
+            memoTexts += records * static_cast<std::int64_t>(c.freeTextWidth);
+            memoEntries += records;
+        }
+    }
+    needs.add(memoTexts);
+    needs.add(memoEntries * kMemoIndexEntry);
+    if (!recorded.done("programa")) {
+        const std::string package = platform.application.programFolder();
+        const std::string compressed = package + "\\" + kCompressedProgramName;
+        const std::int64_t compressedLength = lengthIfPresent(files, compressed);
+        std::optional<std::int64_t> expanded;
+        if (compressedLength > 0) expanded = expandedLength(files, compressed);
+        // Without a header, the most LZ expansion can give: 8 copies of at
+        // most 18 bytes for every 17 bytes read.
+        needs.add(expanded.value_or(compressedLength / 17 * 144 + 144));
+        // The copy lies beside the expanded program until it is deleted.
+        needs.add(compressedLength);
+        needs.add(lengthIfPresent(files, package + "\\DadosMid.lpd"));
+        needs.add(lengthIfPresent(files, package + "\\Config.ini"));
+    }
+    needs.add(kRecordAllowance);
+    return needs.bytes + kMargin;
+}
+
+std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
+    std::vector<std::string> names;
+    for (const ConvertedFileName& file : kConvertedFiles) {
+        if (recorded.done(file.name)) continue;
+        names.emplace_back(file.name);
+        names.push_back(file.backup());
+        names.push_back(file.temporary());
+    }
+    // Made at the start, then written by the passes and the date stamp.
+    if (!recorded.done("novos-arquivos") || anyConversionLeft(recorded) || !recorded.done("data-caixa")) {
+        for (const char* name : kNewDataFiles) names.emplace_back(name);
+    }
+    if (!recorded.done("programa")) {
+        for (const SetAsideFileName& file : kSetAsideFiles) {
+            names.emplace_back(file.name);
+            names.emplace_back(file.backup);
+        }
+        names.emplace_back(kCompressedProgramName);
+    }
+    return names;
+}
+
+bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+    for (;;) {
+        std::int64_t needed = 0;
+        std::int64_t free = 0;
+        if (enoughSpace(platform, folder, record, needed, free)) break;
+        if (platform.dialogs.showMessage(retryBox(spaceText(folder, needed, free))) != Answer::Retry) return false;
+    }
+    for (;;) {
+        const std::vector<std::string> held = filesInUse(platform, folder, record);
+        if (held.empty()) return true;
+        if (platform.dialogs.showMessage(retryBox(inUseText(held))) != Answer::Retry) return false;
+    }
+}
+
+}  // namespace renovex

@@ -1,0 +1,41 @@
+#pragma once
+// The checks before the first change: enough free space on the installation's
+// drive for what the update still has to write, and no file it still has to
+// touch held open by another program. An update refused here has changed
+// nothing; one that failed half-way would leave the store unable to work.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/run_record.hpp"
+#include "platform/platform.hpp"
+
+namespace renovex {
+
+// What the update may still write on the installation's drive, in bytes:
+// every converted file still to convert at its new size, the memo store's
+// largest growth for those passes, the expanded program, its compressed copy
+// and the shipped files while the program part is not done, the run record,
+// each file's last allocation unit and a margin. Parts an earlier run
+// finished count nothing. Failures of the queries behind it escape.
+std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded);
+
+// The names of the files the update still has to rename, write, make or
+// delete, whether or not they exist: the parts an earlier run finished
+// leave theirs out.
+std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded);
+
+// The uncompressed length a compressed (SZDD) file gives its expansion, read
+// from its header; nothing when the file has no such header.
+std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const std::string& compressedPath);
+
+// Runs both checks, writing each into the record, and puts a shortfall or a
+// file in use to the operator until the checks pass (true) or the operator
+// cancels (false: nothing was changed).
+bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record);
+
+// "61,2 MB" (MB of 1,048,576 bytes, one decimal, rounded up or down).
+std::string megabytesText(std::int64_t bytes, bool roundUp);
+
+}  // namespace renovex
