@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "temporary_drive.hpp"
 #include "platform/native.hpp"
 
 extern char** environ;
@@ -25,26 +26,6 @@ namespace fs = std::filesystem;
 using platform::ErrorNumber;
 using platform::Failure;
 
-class TemporaryDrive {
-public:
-    TemporaryDrive() {
-        std::random_device entropy;
-        for (;;) {
-            path_ = fs::temp_directory_path() / ("drive-checks-" + std::to_string(entropy()) + std::to_string(entropy()));
-            if (fs::create_directory(path_)) break;
-        }
-    }
-    ~TemporaryDrive() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDrive(const TemporaryDrive&) = delete;
-    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // A child process (sleep) holding a file open on its standard input, or
 // running a program file; ended and waited for when the object goes.
@@ -80,7 +61,7 @@ private:
 
 class DriveChecks : public ::testing::Test {
 protected:
-    TemporaryDrive drive;
+    TemporaryDrive drive{"drive-checks-"};
     std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem(drive.path().string());
 
     fs::path put(const std::string& name) const {

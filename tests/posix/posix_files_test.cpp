@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "temporary_drive.hpp"
 #include "platform/native.hpp"
 
 namespace {
@@ -29,27 +30,6 @@ using platform::ErrorNumber;
 using platform::Failure;
 using Bytes = std::vector<std::uint8_t>;
 
-class TemporaryDrive {
-public:
-    TemporaryDrive() {
-        std::random_device entropy;
-        for (;;) {
-            path_ = fs::temp_directory_path() / ("posix-files-" + std::to_string(entropy()) + std::to_string(entropy()));
-            if (fs::create_directory(path_)) break;
-        }
-    }
-    ~TemporaryDrive() {
-        std::error_code ignored;
-        fs::permissions(path_ / "locked", fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TemporaryDrive(const TemporaryDrive&) = delete;
-    TemporaryDrive& operator=(const TemporaryDrive&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Root may write anything, and CI runs the tests as root: there the
 // permission checks run in a child that has become the user "nobody" and
@@ -152,7 +132,7 @@ void asAnOrdinaryUser(const fs::path& drive, const std::function<void()>& checks
 
 class PosixFiles : public ::testing::Test {
 protected:
-    TemporaryDrive drive;
+    TemporaryDrive drive{"posix-files-"};
     std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem(drive.path().string());
 
     fs::path host(const std::string& relative) const { return drive.path() / relative; }
@@ -225,7 +205,7 @@ TEST_F(PosixFiles, WindowsPathsLieBelowTheDriveRoot) {
 }
 
 TEST(PosixFilesWithoutDriveRoot, DriveLetterAndBackslashesBecomeAHostPath) {
-    TemporaryDrive drive;
+    TemporaryDrive drive{"posix-files-"};
     const std::unique_ptr<platform::FileSystem> files = platform::makeFileSystem();
     std::string windowsFolder = "C:" + drive.path().string();
     for (char& c : windowsFolder) {
@@ -449,7 +429,7 @@ TEST_F(PosixFiles, EveryOperationReachesTheFileWhoseNameDiffersOnlyInCase) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TemporaryDrive fresh;
+        TemporaryDrive fresh{"posix-files-"};
         fs::create_directory(fresh.path() / "Loja");
         std::ofstream(fresh.path() / "Loja" / "DADOSCLI.LPD", std::ios::binary).write("\x01\x02\x03\x04", 4);
         std::ofstream(fresh.path() / "Loja" / "CAIXA.LPD", std::ios::binary).write("\x09", 1);
