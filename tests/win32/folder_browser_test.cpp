@@ -5,6 +5,7 @@
 
 #include "win32_api.hpp"
 #include <shlobj.h>
+#include <commctrl.h>
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,23 @@ BOOL CALLBACK findTitle(HWND child, LPARAM found) {
     return TRUE;
 }
 
+// Whether the browser's tree has the folder's last name selected.
+bool selectionIs(HWND dialog, const std::wstring& folder) {
+    HWND tree = FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    if (tree == nullptr) return false;
+    const auto selected = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (selected == nullptr) return false;
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = selected;
+    item.pszText = text;
+    item.cchTextMax = MAX_PATH;
+    if (SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) == 0) return false;
+    const std::size_t slash = folder.find_last_of(L'\\');
+    return std::wstring(text) == (slash == std::wstring::npos ? folder : folder.substr(slash + 1));
+}
+
 // What the operator's thread saw of the browser.
 struct Seen {
     std::atomic<bool> dialog{false};
@@ -69,7 +87,13 @@ std::thread operatorAnswering(Seen& seen, std::wstring folder, WPARAM button) {
         HWND owner = GetWindow(search.dialog, GW_OWNER);
         seen.ownerHidden = owner != nullptr && !IsWindowVisible(owner);
         if (!folder.empty()) {
-            SendMessageW(search.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            // The browser fills its tree after it shows itself and then selects
+            // its root: the folder is chosen once the tree has settled on it,
+            // as an operator's click lands only on a tree that is there.
+            for (int attempt = 0; attempt < 200 && !selectionIs(search.dialog, folder); ++attempt) {
+                SendMessageW(search.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
         PostMessageW(search.dialog, WM_COMMAND, button, 0);
     });
