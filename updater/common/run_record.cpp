@@ -125,8 +125,7 @@ const RecordedUpdate& RunRecord::read() {
         }
     }
     ParsedRecord parsed = parseRecord(text);
-    events_ = std::move(parsed.events);
-    recorded_ = foldEvents(events_);
+    recorded_ = foldEvents(parsed.events);
     recorded_.rejectedLines = parsed.rejectedLines;
     return recorded_;
 }
@@ -173,10 +172,7 @@ void RunRecord::write(const std::vector<Event>& events) {
         }
     }
     Folder folder{recorded_};
-    for (const Event& event : events) {
-        events_.push_back(event);
-        std::visit(folder, event);
-    }
+    for (const Event& event : events) std::visit(folder, event);
 }
 
 }  // namespace renovex

@@ -102,7 +102,6 @@ private:
     platform::Platform& platform_;
     std::optional<std::string> folder_;
     std::string memory_;
-    std::vector<record::Event> events_;
     RecordedUpdate recorded_;
 };
 

@@ -25,23 +25,22 @@ public:
 
     bool run() {
         bool expanded = false;
-        const std::string compressed = std::string("\\") + kCompressedProgramName;
         if (!setAside(kSetAsideFiles[0])) return false;
         if (!report(0.1f)) return false;
-        if (!whenPresent(compressed.c_str(), [&] { files().remove(installed(compressed.c_str())); })) return false;
+        if (!whenPresent(kCompressedProgramName, [&] { files().remove(installed(kCompressedProgramName)); })) return false;
         if (!report(0.2f)) return false;
-        if (!step([&] { files().copy(shipped(compressed.c_str()), installed(compressed.c_str())); })) return false;
+        if (!step([&] { files().copy(shipped(kCompressedProgramName), installed(kCompressedProgramName)); })) return false;
         if (!report(0.45f)) return false;
         // The new program is never expanded over the previous one.
         if (!whenReplaceable(kProgramName, [&] {
                 expanded =
-                    expandeArquivo(platform_, installation_, installed(compressed.c_str()), kProgramName);
+                    expandeArquivo(platform_, installation_, installed(kCompressedProgramName), kProgramName);
             })) {
             return false;
         }
         if (!report(0.7f)) return false;
         // The compressed copy goes whatever the expansion's outcome.
-        if (!step([&] { files().remove(installed(compressed.c_str())); })) return false;
+        if (!step([&] { files().remove(installed(kCompressedProgramName)); })) return false;
         if (!report(0.8f)) return false;
         // No backup is cleared first: a backup left by an earlier run makes
         // the rename fail, and the operator decides.
@@ -53,7 +52,7 @@ public:
         if (!step([&] { files().syncFolder(installation_); })) return false;
         if (!report(1.0f)) return false;
         bool inPlace = false;
-        guard_.run([&] { inPlace = fileExists(files(), installedName(kProgramName)); });
+        guard_.run([&] { inPlace = fileExists(files(), installed(kProgramName)); });
         return expanded && inPlace && allPlaced_;
     }
 
@@ -66,8 +65,8 @@ private:
         FileState name;
         FileState backup;
         const StepResult looked = guard_.run([&] {
-            name = fileStateOf(files(), installedName(file.name));
-            backup = fileStateOf(files(), installedName(file.backup));
+            name = fileStateOf(files(), installed(file.name));
+            backup = fileStateOf(files(), installed(file.backup));
         });
         if (looked == StepResult::Aborted) return false;
         // Not known: nothing of it is moved, and nothing takes its place.
@@ -91,19 +90,18 @@ private:
         }
         if (std::string_view(file.name) == kProgramName && backup && mayReplace(record_.recorded(), file.backup, backup)) {
             record_.write(record::Apagando{file.backup, backup});
-            if (!step([&] { files().remove(installedName(file.backup)); })) return false;
+            if (!step([&] { files().remove(installed(file.backup)); })) return false;
         }
         record_.write(record::Guardando{file.name, file.backup, *name});
         const StepResult renamed =
-            guard_.run([&] { files().rename(installedName(file.name), installedName(file.backup)); });
+            guard_.run([&] { files().rename(installed(file.name), installed(file.backup)); });
         if (renamed == StepResult::Done) free_.insert(file.name);
         return renamed != StepResult::Aborted;
     }
 
     // The shipped file takes the name unless the original is still there.
     bool placeShipped(const char* name) {
-        const std::string fileName = std::string("\\") + name;
-        return whenReplaceable(name, [&] { files().copy(shipped(fileName.c_str()), installedName(name)); });
+        return whenReplaceable(name, [&] { files().copy(shipped(name), installed(name)); });
     }
 
     // Runs the change only when the file under `name` was set aside (or was
@@ -115,7 +113,7 @@ private:
             return true;
         }
         FileState state;
-        const StepResult looked = guard_.run([&] { state = fileStateOf(files(), installedName(name)); });
+        const StepResult looked = guard_.run([&] { state = fileStateOf(files(), installed(name)); });
         if (looked == StepResult::Aborted) return false;
         if (looked != StepResult::Done || !mayReplace(record_.recorded(), name, state)) {
             allPlaced_ = false;
@@ -125,9 +123,8 @@ private:
     }
 
     platform::FileSystem& files() { return platform_.files; }
-    std::string installed(const char* name) const { return installation_ + name; }
-    std::string installedName(const std::string& name) const { return installation_ + "\\" + name; }
-    std::string shipped(const char* name) const { return platform_.application.programFolder() + name; }
+    std::string installed(const std::string& name) const { return installation_ + "\\" + name; }
+    std::string shipped(const std::string& name) const { return platform_.application.programFolder() + "\\" + name; }
 
     // One guarded step; false when the operator chose Abort.
     bool step(const std::function<void()>& action) { return guard_.proceed(action); }
