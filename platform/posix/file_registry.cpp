@@ -17,6 +17,10 @@ constexpr std::uint32_t kAllRights = kQueryValue | kSetValue | kCreateSubKey;
 constexpr std::uint32_t kCreatedNewKey = 1;
 constexpr std::uint32_t kOpenedExistingKey = 2;
 
+// A name is one line of its hive's file: one with a line end could be
+// written but never read back, and the whole hive would be lost with it.
+bool fitsTheFile(std::string_view name) { return name.find_first_of("\r\n") == std::string_view::npos; }
+
 std::uint32_t rightsOf(std::uint32_t access) {
     std::uint32_t rights = access & kAllRights;
     if ((access & kGenericAll) != 0) rights |= kAllRights;
@@ -64,6 +68,7 @@ long FileRegistry::createKey(RegistryHandle hive, const std::string& subKey, con
                              RegistryHandle& key, std::uint32_t& disposition) {
     OpenKey base;
     if (long status = resolve(hive, base); status != kRegSuccess) return status;
+    if (!fitsTheFile(subKey)) return kRegInvalidParameter;
     RegHive& kept = *hives_.hive(base.hive);
     RegHive::Path path = RegHive::join(base.path, RegHive::splitPath(subKey));
     if (kept.contains(path)) {
@@ -101,6 +106,7 @@ long FileRegistry::setValue(RegistryHandle key, const std::string& name, std::ui
     OpenKey open;
     if (long status = resolve(key, open); status != kRegSuccess) return status;
     if ((open.access & kSetValue) == 0) return kRegAccessDenied;
+    if (!fitsTheFile(name)) return kRegInvalidParameter;
     RegHive& kept = *hives_.hive(open.hive);
     RegHive before = kept;
     kept.setValue(open.path, name, RegValue{type, data});

@@ -10,6 +10,7 @@
 namespace platform::posix {
 
 // Return codes beyond those of registry.hpp.
+constexpr long kRegInvalidParameter = 87;
 constexpr long kRegDiskFull = 112;
 constexpr long kRegCorrupt = 1015;
 constexpr long kRegIoFailed = 1016;

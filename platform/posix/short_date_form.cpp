@@ -73,7 +73,8 @@ ShortDateForm shortDateFormOf(std::string_view pattern) {
     for (DateField field : found) seen[static_cast<std::size_t>(field)] = true;
     if (!seen[0] || !seen[1] || !seen[2]) return form;
     form.order = {found[0], found[1], found[2]};
-    if (!separator.empty()) form.separator = separator;
+    // A separator with a digit in it would read back as part of a number.
+    if (!separator.empty() && separator.find_first_of("0123456789") == std::string::npos) form.separator = separator;
     return form;
 }
 

@@ -107,6 +107,19 @@ TEST(FileRegistry, StringValueBytesComeBackInAnotherRun) {
     EXPECT_EQ(read, accented);
 }
 
+TEST(FileRegistry, NameWithALineEndIsRefusedAndTheHiveStaysReadable) {
+    TemporaryFolder folder;
+    Registry registry(folder.path());
+    ASSERT_EQ(registry.write(kProduct, "Versão", {'1'}), kRegSuccess);
+    EXPECT_EQ(registry.write(kProduct, "Linha\nDupla", {'2'}), platform::posix::kRegInvalidParameter);
+    EXPECT_EQ(registry.write(kProduct + "\\Linha\rDupla", "Nome", {'3'}), platform::posix::kRegInvalidParameter);
+
+    Registry again(folder.path());
+    Bytes read;
+    ASSERT_EQ(again.read(kProduct, "Versão", read), kRegSuccess);
+    EXPECT_EQ(read, Bytes{'1'});
+}
+
 TEST(FileRegistry, SmallBufferGivesMoreDataAndTheSizeNeeded) {
     TemporaryFolder folder;
     Registry registry(folder.path());

@@ -35,6 +35,8 @@ TEST(ShortDateForm, OrderAndSeparatorComeFromThePattern) {
         {"%A", {D::Day, D::Month, D::Year}, "/"},
         {"%d/%d/%Y", {D::Day, D::Month, D::Year}, "/"},
         {"", {D::Day, D::Month, D::Year}, "/"},
+        // A digit would be read back as part of a number.
+        {"%d0%m0%Y", {D::Day, D::Month, D::Year}, "/"},
     };
     for (const Case& c : cases) {
         const ShortDateForm form = shortDateFormOf(c.pattern);

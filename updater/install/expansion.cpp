@@ -5,6 +5,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "install/command_argument.hpp"
 
 namespace renovex {
 
@@ -21,33 +22,6 @@ constexpr std::size_t kShortPathBufferSize = 300;
 
 MessageBox expansionMessage(std::string text) {
     return MessageBox{std::move(text), "Erro", Buttons::Ok, Icon::Exclamation, DefaultButton::First};
-}
-
-// A file argument as the expansion program must receive it. With short names
-// switched off the "short" form is the long path, and a space would split it
-// into several arguments; such an argument is quoted the way Windows programs
-// read their command line (backslashes doubled only before a quote or the
-// closing quote). Any other argument is passed exactly as it is.
-std::string asArgument(const std::string& path) {
-    if (path.find_first_of(" \t\"") == std::string::npos) return path;
-    std::string quoted = "\"";
-    std::size_t backslashes = 0;
-    for (char c : path) {
-        if (c == '\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == '"') {
-            quoted.append(backslashes * 2 + 1, '\\');
-        } else {
-            quoted.append(backslashes, '\\');
-        }
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, '\\');
-    quoted += '"';
-    return quoted;
 }
 
 }  // namespace
@@ -84,7 +58,7 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     Guard guard(platform.dialogs, std::move(policy));
 
     std::string programPath;
-    if (!guard.proceed([&] { programPath = "\"" + platform.application.programFolder() + "\\expand.exe\""; })) return false;
+    if (!guard.proceed([&] { programPath = commandProgram(platform.application.programFolder() + "\\expand.exe"); })) return false;
 
     bool present = false;
     StepResult tested = guard.run([&] { present = fileExists(platform.files, compressedPath); });
@@ -102,7 +76,9 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     std::string commandLine;
     if (!guard.proceed([&] {
             std::string target = pegaCaminhoCurto(platform.processes, installationFolder) + "\\" + targetName;
-            commandLine = programPath + " " + asArgument(compressedPath) + " " + asArgument(target);
+            // With short names switched off the "short" form is the long
+            // path, and a blank in it must not split the argument.
+            commandLine = programPath + commandArguments({compressedPath, target});
         }))
         return false;
 

@@ -1,0 +1,156 @@
+#include "event_source.hpp"
+
+#include <limits>
+#include <optional>
+
+#include "common/update_files.hpp"
+
+namespace fuzzing {
+
+namespace {
+
+using namespace renovex::record;
+using renovex::FileFingerprint;
+
+template <class Names>
+const typename Names::value_type& pick(FuzzedDataProvider& input, const Names& names) {
+    return names[input.ConsumeIntegralInRange<std::size_t>(0, names.size() - 1)];
+}
+
+std::string anyText(FuzzedDataProvider& input) { return input.ConsumeRandomLengthString(64); }
+
+std::optional<std::string> maybeText(FuzzedDataProvider& input) {
+    if (input.ConsumeBool()) return anyText(input);
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> maybeBytes(FuzzedDataProvider& input) {
+    if (input.ConsumeBool()) return input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max());
+    return std::nullopt;
+}
+
+FileFingerprint anyFingerprint(FuzzedDataProvider& input) {
+    return {input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
+            input.ConsumeIntegral<std::uint32_t>()};
+}
+
+int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRange<int>(0, 1'000'000'000); }
+
+std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
+
+std::string part(FuzzedDataProvider& input) { return pick(input, updateParts()); }
+
+std::string option(FuzzedDataProvider& input) { return pick(input, renovex::kPrintingOptionNames); }
+
+// Every name the update touches, in any role.
+std::vector<std::string> touchedNames() {
+    std::vector<std::string> names;
+    for (const auto& file : renovex::kConvertedFiles) {
+        names.emplace_back(file.name);
+        names.push_back(file.backup());
+        names.push_back(file.temporary());
+    }
+    for (const auto& file : renovex::kSetAsideFiles) {
+        names.emplace_back(file.name);
+        names.emplace_back(file.backup);
+    }
+    for (const char* name : renovex::kNewDataFiles) names.emplace_back(name);
+    names.emplace_back(renovex::kCompressedProgramName);
+    return names;
+}
+
+std::vector<std::string> namesWhere(bool (*keep)(std::string_view)) {
+    std::vector<std::string> kept;
+    for (const std::string& name : touchedNames()) {
+        if (keep(name)) kept.push_back(name);
+    }
+    return kept;
+}
+
+Fim anyEnd(FuzzedDataProvider& input) {
+    Fim end;
+    end.how = static_cast<Fim::How>(input.ConsumeIntegralInRange<int>(0, 3));
+    if (end.how == Fim::How::Incompleto) {
+        const auto count = input.ConsumeIntegralInRange<std::size_t>(0, 4);
+        for (std::size_t i = 0; i < count; ++i) end.missing.push_back(part(input));
+    }
+    if (end.how == Fim::How::Incompleto || end.how == Fim::How::ComErros) end.ignoredErrors = failureCount(input);
+    return end;
+}
+
+}  // namespace
+
+FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
+    if (!known.empty() && input.ConsumeBool()) return known[input.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
+    return anyFingerprint(input);
+}
+
+Event eventFrom(FuzzedDataProvider& input) {
+    static const std::vector<std::string> touched = namesWhere(renovex::isTouchedName);
+    static const std::vector<std::string> deletable = namesWhere(renovex::isDeletableName);
+    static const std::vector<std::string> newData = namesWhere(renovex::isNewDataFile);
+    switch (input.ConsumeIntegralInRange<int>(0, std::variant_size_v<Event> - 1)) {
+    case 0: return Inicio{anyText(input), anyText(input), maybeText(input)};
+    case 1: return Etapa{part(input)};
+    case 2: return Feito{part(input)};
+    case 3: {
+        const auto& file = pick(input, renovex::kConvertedFiles);
+        return Passe{file.name, input.ConsumeBool() ? std::string(file.name) : file.backup(),
+                     input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
+                     input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max())};
+    }
+    case 4: return Convertido{converted(input), anyFingerprint(input), anyFingerprint(input), failureCount(input)};
+    case 5: {
+        Apagando deleting{pick(input, deletable), std::nullopt};
+        if (input.ConsumeBool()) deleting.fingerprint = anyFingerprint(input);
+        return deleting;
+    }
+    case 6: {
+        const auto& file = pick(input, renovex::kSetAsideFiles);
+        return Guardando{file.name, file.backup, anyFingerprint(input)};
+    }
+    case 7: return Ausente{pick(input, renovex::kSetAsideFiles).name};
+    case 8: return Criado{pick(input, newData)};
+    case 9: return OpcaoAnterior{option(input), maybeText(input)};
+    case 10: return AtalhoAnterior{input.ConsumeBool()};
+    case 11: return Erro{anyText(input), anyText(input)};
+    case 12: return anyEnd(input);
+    case 13: return Resumo{anyText(input)};
+    case 14: return Espaco{maybeBytes(input), maybeBytes(input)};
+    case 15: return EmUso{pick(input, touched)};
+    case 16: return DesfazInicio{anyText(input)};
+    case 17: {
+        if (input.ConsumeBool()) {
+            const auto& file = pick(input, renovex::kConvertedFiles);
+            return DesfazRestaurando{file.name, file.backup()};
+        }
+        const auto& aside = pick(input, renovex::kSetAsideFiles);
+        return DesfazRestaurando{aside.name, aside.backup};
+    }
+    case 18: {
+        if (input.ConsumeBool()) return DesfazRestaurado{converted(input)};
+        return DesfazRestaurado{pick(input, renovex::kSetAsideFiles).name};
+    }
+    case 19: {
+        if (input.ConsumeBool()) return DesfazRemovido{pick(input, newData)};
+        if (input.ConsumeBool()) return DesfazRemovido{renovex::kCompressedProgramName};
+        return DesfazRemovido{pick(input, renovex::kSetAsideFiles).name};
+    }
+    case 20: return DesfazOpcao{option(input), maybeText(input)};
+    case 21: return DesfazAtalho{};
+    case 22: return DesfazVersao{maybeText(input)};
+    case 23: return DesfazErro{anyText(input), anyText(input)};
+    default: {
+        const bool completed = input.ConsumeBool();
+        return DesfazFim{completed, !completed && input.ConsumeBool()};
+    }
+    }
+}
+
+std::vector<Event> eventsFrom(FuzzedDataProvider& input, std::size_t most) {
+    std::vector<Event> events;
+    while (events.size() < most && input.remaining_bytes() > 0) events.push_back(eventFrom(input));
+    return events;
+}
+
+}  // namespace fuzzing
