@@ -34,6 +34,15 @@ FileFingerprint anyFingerprint(FuzzedDataProvider& input) {
             input.ConsumeIntegral<std::uint32_t>()};
 }
 
+}  // namespace
+
+FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
+    if (!known.empty() && input.ConsumeBool()) return known[input.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
+    return anyFingerprint(input);
+}
+
+namespace {
+
 int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRange<int>(0, 1'000'000'000); }
 
 std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
@@ -80,12 +89,8 @@ Fim anyEnd(FuzzedDataProvider& input) {
 
 }  // namespace
 
-FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
-    if (!known.empty() && input.ConsumeBool()) return known[input.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
-    return anyFingerprint(input);
-}
-
-Event eventFrom(FuzzedDataProvider& input) {
+Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
+    const auto fingerprint = [&] { return fingerprintFrom(input, known); };
     static const std::vector<std::string> touched = namesWhere(renovex::isTouchedName);
     static const std::vector<std::string> deletable = namesWhere(renovex::isDeletableName);
     static const std::vector<std::string> newData = namesWhere(renovex::isNewDataFile);
@@ -99,15 +104,15 @@ Event eventFrom(FuzzedDataProvider& input) {
                      input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
                      input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max())};
     }
-    case 4: return Convertido{converted(input), anyFingerprint(input), anyFingerprint(input), failureCount(input)};
+    case 4: return Convertido{converted(input), fingerprint(), fingerprint(), failureCount(input)};
     case 5: {
         Apagando deleting{pick(input, deletable), std::nullopt};
-        if (input.ConsumeBool()) deleting.fingerprint = anyFingerprint(input);
+        if (input.ConsumeBool()) deleting.fingerprint = fingerprint();
         return deleting;
     }
     case 6: {
         const auto& file = pick(input, renovex::kSetAsideFiles);
-        return Guardando{file.name, file.backup, anyFingerprint(input)};
+        return Guardando{file.name, file.backup, fingerprint()};
     }
     case 7: return Ausente{pick(input, renovex::kSetAsideFiles).name};
     case 8: return Criado{pick(input, newData)};
@@ -147,9 +152,9 @@ Event eventFrom(FuzzedDataProvider& input) {
     }
 }
 
-std::vector<Event> eventsFrom(FuzzedDataProvider& input, std::size_t most) {
+std::vector<Event> eventsFrom(FuzzedDataProvider& input, std::size_t most, const std::vector<FileFingerprint>& known) {
     std::vector<Event> events;
-    while (events.size() < most && input.remaining_bytes() > 0) events.push_back(eventFrom(input));
+    while (events.size() < most && input.remaining_bytes() > 0) events.push_back(eventFrom(input, known));
     return events;
 }
 

@@ -4,6 +4,8 @@
 // value any bytes at all.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "common/checksum.hpp"
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,10 @@
 
 namespace fuzzing {
 
-renovex::record::Event eventFrom(FuzzedDataProvider& input);
-std::vector<renovex::record::Event> eventsFrom(FuzzedDataProvider& input, std::size_t most);
+// Fingerprints are any, or one of `known` (the files a test put on a disk).
+renovex::record::Event eventFrom(FuzzedDataProvider& input, const std::vector<renovex::FileFingerprint>& known = {});
+std::vector<renovex::record::Event> eventsFrom(FuzzedDataProvider& input, std::size_t most,
+                                               const std::vector<renovex::FileFingerprint>& known = {});
 // Any of the fingerprints in `known`, or a new one.
 renovex::FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<renovex::FileFingerprint>& known);
 

@@ -198,6 +198,20 @@ TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
     EXPECT_EQ(clients.converted->converted, (FileFingerprint{347, 9}));
 }
 
+// Either order: a recorded original outweighs "absent", which would have the
+// way back delete the file.
+TEST(RunRecordText, AFileSetAsideIsNeverTakenForOneFoundAbsent) {
+    const FileFingerprint original{12, 0x5eed5eedu};
+    for (const bool absentFirst : {true, false}) {
+        const record::Event absent = record::Ausente{"Config.ini"};
+        const record::Event setAside = record::Guardando{"Config.ini", "Config.ant", original};
+        const RecordedUpdate recorded =
+            recordedFrom(absentFirst ? std::vector{absent, setAside} : std::vector{setAside, absent});
+        EXPECT_EQ(recorded.foundAbsent.count("Config.ini"), 0u) << absentFirst;
+        EXPECT_EQ(recorded.setAside.at("Config.ini"), original) << absentFirst;
+    }
+}
+
 TEST(RunRecordText, TheWayBacksOwnEvents) {
     const RecordedUpdate recorded = recordedFrom({
         record::Inicio{"05/03/2001", "C:\\Loja", std::nullopt},

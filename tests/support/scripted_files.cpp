@@ -71,6 +71,7 @@ public:
     }
     // A block counts as one read or write per record it holds.
     void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) override {
+        if (entry_.state().blockReadsRefused) throw platform::Failure(platform::ErrorNumber::DeviceIoError);
         entry_.state().failures.checkMany("read", {entry_.path()}, recordsIn(buffer.size()));
         inner_->readRecords(first, buffer);
     }

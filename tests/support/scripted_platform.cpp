@@ -128,6 +128,10 @@ void ScriptedPlatform::setFreeSpace(std::int64_t bytes) {
     state_->freeSpace = bytes;
 }
 
+void ScriptedPlatform::refuseBlockReads() {
+    state_->blockReadsRefused = true;
+}
+
 void ScriptedPlatform::holdOpenElsewhere(const std::string& windowsPath, bool held) {
     if (held) state_->filesInUse.insert(inUseKey(windowsPath));
     else state_->filesInUse.erase(inUseKey(windowsPath));

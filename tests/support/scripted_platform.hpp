@@ -219,6 +219,9 @@ public:
     // Another program holds the file open (inUse() answers true while it
     // exists), or lets it go. Names are matched ignoring ASCII case.
     void holdOpenElsewhere(const std::string& windowsPath, bool held = true);
+    // Every read of records in a block fails (an I/O error), so a
+    // conversion goes one record at a time all through.
+    void refuseBlockReads();
 
     // --- dialog script ---
     void answer(platform::Answer answer);

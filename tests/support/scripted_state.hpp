@@ -62,6 +62,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     // The drive's free space, and the files other programs hold open
     // (inUseKey), as the tests set them.
     std::int64_t freeSpace = kPlentyOfSpace;
+    bool blockReadsRefused = false;
     std::set<std::string> filesInUse;
 
     // The files the program holds open, by a token of their wrapper.

@@ -41,8 +41,12 @@ struct Folder {
     }
     void operator()(const Apagando&) {}
     // The first fingerprint holds: a later run never sets aside what this
-    // update put under that name.
-    void operator()(const Guardando& e) { update.setAside.try_emplace(e.name, e.original); }
+    // update put under that name. A file set aside was there after all: an
+    // earlier "absent" must not lead the way back to delete it.
+    void operator()(const Guardando& e) {
+        update.setAside.try_emplace(e.name, e.original);
+        update.foundAbsent.erase(e.name);
+    }
     void operator()(const Ausente& e) {
         if (update.setAside.count(e.name) == 0) update.foundAbsent.insert(e.name);
     }
