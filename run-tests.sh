@@ -5,7 +5,8 @@
 #      sanitizers, run by ctest;
 #   2. the end-to-end run of the Linux programs in a pseudo-terminal, and
 #      updates killed at many points and run again (strace kills them);
-#      the benchmark once on a small installation;
+#      the benchmark once on a small installation; every fuzz target for a
+#      bounded time (fuzz/run.sh), its corpus replayed first;
 #   3. the Windows suites, cross-built and run under Wine, and the end-to-end
 #      run of the Windows programs, under the regional settings of a
 #      Brazilian Windows (pt-BR); the end-to-end run again under an English one.
@@ -77,6 +78,17 @@ fi
 if [ "$native_built" = 1 ] && ./tools/benchmark.sh --quick --build build/debug; then
     passed=$((passed + 1))
 else
+    failed=$((failed + 1))
+fi
+
+# ---- 2b. every reader fuzzed for a bounded time, its corpus replayed ----
+./fuzz/run.sh 2>&1 | tee "$logs/fuzz.log"
+fuzz_summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/fuzz.log" | tail -1)
+if [ -n "$fuzz_summary" ]; then
+    passed=$((passed + $(cut -d' ' -f1 <<<"$fuzz_summary")))
+    failed=$((failed + $(cut -d' ' -f3 <<<"$fuzz_summary")))
+else
+    echo "run-tests: the fuzz targets gave no summary" >&2
     failed=$((failed + 1))
 fi
 

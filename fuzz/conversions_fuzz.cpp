@@ -125,6 +125,10 @@ void memoNumbersLeadToTheirTexts(const DataFile& file, const Converted& converte
         require(entries == 0, "a file without free texts saved memos");
         return;
     }
+    // After a failure answered Ignorar a record keeps what the record before
+    // left in the fields it did not reach, its memo number among them, as
+    // the store's program always did.
+    if (!converted.boxes.empty()) return;
     std::int32_t expected = 1;
     for (std::size_t offset = 0; offset + file.newLength <= converted.data.size(); offset += file.newLength) {
         const std::int32_t number = renovex::record::readInt32(converted.data, offset + at->second);

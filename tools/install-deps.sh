@@ -13,7 +13,8 @@ cd "$(dirname "$0")/.."
 
 install_missing \
     build-essential cmake g++ googletest libgtest-dev libgmock-dev \
-    libmspack-dev mscompress python3 strace tmux time ca-certificates
+    libmspack-dev mscompress python3 strace tmux time ca-certificates \
+    clang libclang-rt-dev
 
 if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ] && [ -x tools/windows/install-deps.sh ]; then
     ./tools/windows/install-deps.sh
