@@ -7,6 +7,25 @@
 
 namespace fuzzing {
 
+const std::vector<std::string>& updateFileNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const auto& file : renovex::kConvertedFiles) {
+            all.emplace_back(file.name);
+            all.push_back(file.backup());
+            all.push_back(file.temporary());
+        }
+        for (const auto& file : renovex::kSetAsideFiles) {
+            all.emplace_back(file.name);
+            all.emplace_back(file.backup);
+        }
+        for (const char* name : renovex::kNewDataFiles) all.emplace_back(name);
+        all.emplace_back(renovex::kCompressedProgramName);
+        return all;
+    }();
+    return names;
+}
+
 namespace {
 
 using namespace renovex::record;
@@ -51,26 +70,9 @@ std::string part(FuzzedDataProvider& input) { return pick(input, updateParts());
 
 std::string option(FuzzedDataProvider& input) { return pick(input, renovex::kPrintingOptionNames); }
 
-// Every name the update touches, in any role.
-std::vector<std::string> touchedNames() {
-    std::vector<std::string> names;
-    for (const auto& file : renovex::kConvertedFiles) {
-        names.emplace_back(file.name);
-        names.push_back(file.backup());
-        names.push_back(file.temporary());
-    }
-    for (const auto& file : renovex::kSetAsideFiles) {
-        names.emplace_back(file.name);
-        names.emplace_back(file.backup);
-    }
-    for (const char* name : renovex::kNewDataFiles) names.emplace_back(name);
-    names.emplace_back(renovex::kCompressedProgramName);
-    return names;
-}
-
 std::vector<std::string> namesWhere(bool (*keep)(std::string_view)) {
     std::vector<std::string> kept;
-    for (const std::string& name : touchedNames()) {
+    for (const std::string& name : updateFileNames()) {
         if (keep(name)) kept.push_back(name);
     }
     return kept;

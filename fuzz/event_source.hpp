@@ -13,6 +13,9 @@
 
 namespace fuzzing {
 
+// Every name the update gives a file in the installation folder, in any role.
+const std::vector<std::string>& updateFileNames();
+
 // Fingerprints are any, or one of `known` (the files a test put on a disk).
 renovex::record::Event eventFrom(FuzzedDataProvider& input, const std::vector<renovex::FileFingerprint>& known = {});
 std::vector<renovex::record::Event> eventsFrom(FuzzedDataProvider& input, std::size_t most,

@@ -33,24 +33,8 @@ FileFingerprint fingerprintOfBytes(const std::vector<std::uint8_t>& bytes) {
     return {static_cast<std::int64_t>(bytes.size()), crc.value()};
 }
 
-std::vector<std::string> namesOnTheDisk() {
-    std::vector<std::string> names;
-    for (const auto& file : renovex::kConvertedFiles) {
-        names.emplace_back(file.name);
-        names.push_back(file.backup());
-        names.push_back(file.temporary());
-    }
-    for (const auto& file : renovex::kSetAsideFiles) {
-        names.emplace_back(file.name);
-        names.emplace_back(file.backup);
-    }
-    for (const char* name : renovex::kNewDataFiles) names.emplace_back(name);
-    names.emplace_back(renovex::kCompressedProgramName);
-    return names;
-}
-
 bool isUpdateName(const std::string& name) {
-    for (const std::string& known : namesOnTheDisk()) {
+    for (const std::string& known : fuzzing::updateFileNames()) {
         if (name == known) return true;
     }
     return false;
@@ -119,7 +103,7 @@ bool isRecordedOriginal(const renovex::RecordedUpdate& recorded, const std::stri
 }
 
 void nothingReplacedIsAnOriginal(const renovex::RecordedUpdate& recorded, const Disk& disk) {
-    for (const std::string& name : namesOnTheDisk()) {
+    for (const std::string& name : fuzzing::updateFileNames()) {
         if (isRecordedOriginal(recorded, name, disk[name])) {
             require(!renovex::mayReplace(recorded, name, disk[name]), "a recorded original may be written over");
         }
@@ -151,7 +135,7 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::vector<std::string> names = namesOnTheDisk();
+    const std::vector<std::string>& names = fuzzing::updateFileNames();
     FuzzedDataProvider input(data, size);
     std::vector<FileFingerprint> known;
     for (const auto& content : kContents) known.push_back(fingerprintOfBytes(content));
