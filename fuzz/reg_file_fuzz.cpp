@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,14 +66,20 @@ void builtHiveRoundTrips(FuzzedDataProvider& input) {
     }
 }
 
-// A folder of its own for the registry files, made once.
+// A folder of its own for the registry files, made once and removed at exit.
+struct RegistryFolder {
+    RegistryFolder() : path((std::filesystem::temp_directory_path() / "renovex-reg-fuzz-XXXXXX").string()) {
+        if (mkdtemp(path.data()) == nullptr) std::abort();
+    }
+    ~RegistryFolder() { std::filesystem::remove_all(path); }
+    RegistryFolder(const RegistryFolder&) = delete;
+    RegistryFolder& operator=(const RegistryFolder&) = delete;
+    std::string path;
+};
+
 const std::string& registryFolder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/renovex-reg-fuzz-XXXXXX";
-        if (mkdtemp(name) == nullptr) std::abort();
-        return std::string(name);
-    }();
-    return folder;
+    static const RegistryFolder folder;
+    return folder.path;
 }
 
 std::string fileText(const std::string& path) {
