@@ -113,7 +113,22 @@ void settingsOverAnyFile(std::string_view text, FuzzedDataProvider& input) {
     } catch (const platform::Failure&) {
     }
     if (!saved) {
-        require(fileText(path) == text, "a registry file the settings could not use was changed");
+        // A file that is no hive is never written over; a hive may have
+        // gained the section's keys before the value failed, as on Windows,
+        // but keeps everything it held.
+        const std::optional<RegHive> before = parseRegFile(text, kRoot);
+        if (!before) {
+            require(fileText(path) == text, "a registry file the settings could not read was changed");
+            return;
+        }
+        const std::optional<RegHive> after = parseRegFile(fileText(path), kRoot);
+        require(after.has_value(), "a failed save left a registry file that cannot be read");
+        for (const auto& [folded, key] : before->keys()) {
+            for (const auto& [name, named] : key.values) {
+                const RegValue* kept = after->value(key.path, named.name);
+                require(kept != nullptr && *kept == named.value, "a failed save lost a value of the registry file");
+            }
+        }
         return;
     }
     // Read by a later run, from the file.
