@@ -53,15 +53,6 @@ FileFingerprint anyFingerprint(FuzzedDataProvider& input) {
             input.ConsumeIntegral<std::uint32_t>()};
 }
 
-}  // namespace
-
-FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
-    if (!known.empty() && input.ConsumeBool()) return known[input.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
-    return anyFingerprint(input);
-}
-
-namespace {
-
 int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRange<int>(0, 1'000'000'000); }
 
 std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
@@ -90,6 +81,11 @@ Fim anyEnd(FuzzedDataProvider& input) {
 }
 
 }  // namespace
+
+FileFingerprint fingerprintFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
+    if (!known.empty() && input.ConsumeBool()) return known[input.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
+    return anyFingerprint(input);
+}
 
 Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& known) {
     const auto fingerprint = [&] { return fingerprintFrom(input, known); };
