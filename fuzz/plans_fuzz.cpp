@@ -5,6 +5,7 @@
 // file but the update's own in the installation folder.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <map>
 #include <string>
 #include <vector>
 

@@ -22,24 +22,6 @@ using win32_tests::underWineWithoutDisplay;
 
 constexpr char kTitle[] = "Selecione a pasta onde está instalado o Lumitape no seu computador :";
 
-struct Search {
-    DWORD process = GetCurrentProcessId();
-    HWND dialog = nullptr;
-};
-
-BOOL CALLBACK findDialog(HWND window, LPARAM state) {
-    auto* search = reinterpret_cast<Search*>(state);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (owner == search->process && IsWindowVisible(window) && std::wstring(className) == L"#32770") {
-        search->dialog = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK findTitle(HWND child, LPARAM found) {
     wchar_t text[128] = {};
     GetWindowTextW(child, text, 128);
@@ -74,28 +56,24 @@ struct Seen {
 // Waits for the browser, selects the folder (when given) and presses the button.
 std::thread operatorAnswering(Seen& seen, std::wstring folder, WPARAM button) {
     return std::thread([&seen, folder = std::move(folder), button] {
-        Search search;
-        for (int attempt = 0; attempt < 200 && !search.dialog; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EnumWindows(findDialog, reinterpret_cast<LPARAM>(&search));
-        }
-        if (!search.dialog) return;
+        const HWND dialog = win32_tests::waitForOwnDialog();
+        if (!dialog) return;
         seen.dialog = true;
         bool title = false;
-        EnumChildWindows(search.dialog, findTitle, reinterpret_cast<LPARAM>(&title));
+        EnumChildWindows(dialog, findTitle, reinterpret_cast<LPARAM>(&title));
         seen.title = title;
-        HWND owner = GetWindow(search.dialog, GW_OWNER);
+        HWND owner = GetWindow(dialog, GW_OWNER);
         seen.ownerHidden = owner != nullptr && !IsWindowVisible(owner);
         if (!folder.empty()) {
             // The browser fills its tree after it shows itself and then selects
             // its root: the folder is chosen once the tree has settled on it,
             // as an operator's click lands only on a tree that is there.
-            for (int attempt = 0; attempt < 200 && !selectionIs(search.dialog, folder); ++attempt) {
-                SendMessageW(search.dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            for (int attempt = 0; attempt < 200 && !selectionIs(dialog, folder); ++attempt) {
+                SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         }
-        PostMessageW(search.dialog, WM_COMMAND, button, 0);
+        PostMessageW(dialog, WM_COMMAND, button, 0);
     });
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
 #include <string>
 #include <thread>
 
@@ -75,27 +74,6 @@ TEST(MessageBoxAnswers, ClosingABoxAnswersCancelOnlyWhereItHasOne) {
 
 constexpr wchar_t kBoxTitle[] = L"Atenção";
 
-struct Search {
-    DWORD process = GetCurrentProcessId();
-    HWND box = nullptr;
-};
-
-BOOL CALLBACK findBox(HWND window, LPARAM state) {
-    auto* search = reinterpret_cast<Search*>(state);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    wchar_t title[32] = {};
-    GetWindowTextW(window, title, 32);
-    if (owner == search->process && IsWindowVisible(window) && std::wstring(className) == L"#32770" &&
-        std::wstring(title) == kBoxTitle) {
-        search->box = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 std::wstring buttonCaption(HWND box, int button) {
     wchar_t caption[64] = {};
     GetDlgItemTextW(box, button, caption, 64);
@@ -125,16 +103,10 @@ TEST(MessageBoxOnScreen, ButtonsAreTheSystemsInTheUsersLanguage) {
     // The operator reads the buttons and presses Não.
     std::array<std::wstring, 3> seen;
     std::thread operatorAnswering([&seen] {
-        Search search;
-        for (int attempt = 0; attempt < 200 && !search.box; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
-        }
-        if (!search.box) return;
-        seen = {buttonCaption(search.box, IDYES), buttonCaption(search.box, IDNO),
-                buttonCaption(search.box, IDCANCEL)};
-        PostMessageW(search.box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(search.box, IDNO)));
+        const HWND box = win32_tests::waitForOwnDialog(kBoxTitle);
+        if (!box) return;
+        seen = {buttonCaption(box, IDYES), buttonCaption(box, IDNO), buttonCaption(box, IDCANCEL)};
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDNO)));
     });
     platform::win32::Win32Dialogs dialogs("Renovex");
     const Answer answer = dialogs.showMessage(MessageBox{"Deseja continuar com a atualização mesmo assim ?",
