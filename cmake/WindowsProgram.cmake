@@ -47,6 +47,8 @@ function(renovex_windows_program target)
   configure_file(${RENOVEX_WINDOWS_TEMPLATES}/program.rc.in ${out}/${target}.rc @ONLY)
   set_source_files_properties(${out}/${target}.rc PROPERTIES OBJECT_DEPENDS ${MANIFEST_PATH})
   target_sources(${target} PRIVATE ${out}/${target}.rc)
+  # Linked into the program itself, ahead of the system's import libraries.
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/platform/win32/program/tick_count_import.cpp)
   # GUI subsystem; the C runtime still enters through main.
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()

@@ -5,7 +5,7 @@
 #include <shobjidl.h>
 
 #include "com_objects.hpp"
-#include "unique_handles.hpp"
+#include "name_case.hpp"
 
 namespace platform::win32 {
 namespace {
@@ -21,12 +21,14 @@ bool isPlainName(const std::wstring& name) {
     return true;
 }
 
-std::optional<std::wstring> knownFolder(REFKNOWNFOLDERID id) {
-    PWSTR raw = nullptr;
-    const HRESULT result = SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &raw);
-    UniqueCoTaskMem<wchar_t> path(raw);
-    if (FAILED(result) || !path) return std::nullopt;
-    return std::wstring(path.get());
+// The user's shell folder by its CSIDL, made when missing: Windows XP has
+// no known-folder calls, and later Windows answer this one the same way.
+std::optional<std::wstring> shellFolder(int csidl) {
+    wchar_t path[MAX_PATH] = {};
+    if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+        return std::nullopt;
+    if (path[0] == L'\0') return std::nullopt;
+    return std::wstring(path);
 }
 
 std::wstring folderOf(const std::wstring& path) {
@@ -37,10 +39,9 @@ std::wstring folderOf(const std::wstring& path) {
 }  // namespace
 
 std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create) {
-    if (CompareStringOrdinal(groupName.c_str(), -1, L"Iniciar", -1, TRUE) == CSTR_EQUAL)
-        return knownFolder(FOLDERID_Startup);
+    if (sameNameIgnoringCase(groupName, L"Iniciar")) return shellFolder(CSIDL_STARTUP);
     if (!isPlainName(groupName)) return std::nullopt;
-    auto programs = knownFolder(FOLDERID_Programs);
+    auto programs = shellFolder(CSIDL_PROGRAMS);
     if (!programs) return std::nullopt;
     std::wstring folder = *programs + L"\\" + groupName;
     if (!create) return folder;

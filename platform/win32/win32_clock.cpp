@@ -10,11 +10,13 @@
 namespace platform::win32 {
 namespace {
 
+// The user's settings by locale identifier, not by locale name: Windows XP
+// has only the identifier forms, which later Windows answer the same way.
 std::wstring localeText(LCTYPE what) {
-    const int needed = GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, nullptr, 0);
+    const int needed = GetLocaleInfoW(LOCALE_USER_DEFAULT, what, nullptr, 0);
     if (needed <= 0) failWithLastError();
     std::wstring text(static_cast<std::size_t>(needed), L'\0');
-    if (GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, what, text.data(), needed) <= 0) failWithLastError();
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, what, text.data(), needed) <= 0) failWithLastError();
     text.resize(static_cast<std::size_t>(needed - 1));
     return text;
 }
@@ -37,10 +39,10 @@ std::string Win32Clock::formatShortDate(const CalendarDate& date) {
     when.wYear = checkedWord(date.year);
     when.wMonth = checkedWord(date.month);
     when.wDay = checkedWord(date.day);
-    const int needed = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, nullptr, 0, nullptr);
+    const int needed = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, nullptr, 0);
     if (needed <= 0) throw Failure(ErrorNumber::InvalidCall);
     std::wstring text(static_cast<std::size_t>(needed), L'\0');
-    if (GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, text.data(), needed, nullptr) <= 0)
+    if (GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &when, nullptr, text.data(), needed) <= 0)
         throw Failure(ErrorNumber::InvalidCall);
     text.resize(static_cast<std::size_t>(needed - 1));
     return narrow(text);
