@@ -9,7 +9,10 @@
 #      bounded time (fuzz/run.sh), its corpus replayed first;
 #   3. the Windows suites, cross-built and run under Wine, and the end-to-end
 #      run of the Windows programs, under the regional settings of a
-#      Brazilian Windows (pt-BR); the end-to-end run again under an English one.
+#      Brazilian Windows (pt-BR); the end-to-end run again under an English one,
+#      and again with Wine reporting Windows XP; the shipped programs checked
+#      to import only what Windows XP SP3 has (the check first shown to
+#      refuse programs that import later functions).
 #      Where 32-bit programs run, the 32-bit build runs under 32-bit Wine;
 #      elsewhere a 64-bit build of the same sources under 64-bit Wine (the
 #      shipped 32-bit programs are still built and checked). RENOVEX_WINE=32
@@ -109,6 +112,26 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
                 failed=$((failed + 1))
             fi
         done
+        # Wine reporting Windows XP (5.1), to 64-bit programs too: no path
+        # of the programs may depend on the version.
+        if ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 --windows-version winxp "build/$WINE_PRESET" build/debug; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+        fi
+    else
+        failed=$((failed + 1))
+    fi
+    # The shipped programs load on Windows XP SP3; the check itself must
+    # refuse programs that import what XP lacks. No Wine needed.
+    if ./tools/windows/check-xp-imports.sh --self-test; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+    fi
+    if ./tools/windows/check-xp-imports.sh build/windows/updater/Renovex.exe build/windows/desfaz/Desfaz.exe \
+        build/windows/placeholder/LumitapeTemp.exe; then
+        passed=$((passed + 1))
     else
         failed=$((failed + 1))
     fi

@@ -13,11 +13,14 @@
 # previous version back and take the options and link away. Before all that,
 # one update is killed in the middle of a pass and run again: it must end with
 # the files of the uninterrupted run.
-#   tools/windows/e2e-wine.sh [--locale LOCALE] [WINDOWS_BUILD] [NATIVE_BUILD]
+#   tools/windows/e2e-wine.sh [--locale LOCALE] [--windows-version VERSION] [WINDOWS_BUILD] [NATIVE_BUILD]
 # LOCALE: the Unix locale Wine takes the regional settings from (default
 # pt_BR.UTF-8, a Brazilian store's Windows: buttons "Sim"/"Não", short date
 # dd/MM/yyyy, decimal comma; C.UTF-8 gives Wine's en-US, an English Windows);
 # the run first checks that the prefix's settings are that locale's.
+# VERSION: the Windows version Wine reports (winecfg's names: winxp, winxp64,
+# win7, ...; default Wine's own), so that no path of the programs depends on
+# it; for winxp and winxp64 the run first checks that programs are told so.
 # The installation's registry holds version 1.1.0 before each update, as a
 # store's does: it must read as older than 1.2.1 under either decimal
 # separator (a reading that took the comma for the separator would see 1 in
@@ -38,6 +41,7 @@ absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
 . "$here/wine-env.sh"
 . "$here/xvfb.sh"
 locale=$wine_store_locale
+windows_version=""
 while [ $# -gt 0 ]; do
     case $1 in
     --locale)
@@ -45,7 +49,12 @@ while [ $# -gt 0 ]; do
         locale=$2
         shift 2
         ;;
-    -*) echo "usage: $0 [--locale LOCALE] [WINDOWS_BUILD] [NATIVE_BUILD]" >&2 && exit 2 ;;
+    --windows-version)
+        [ $# -ge 2 ] || { echo "e2e-wine: --windows-version needs a version name" >&2; exit 2; }
+        windows_version=$2
+        shift 2
+        ;;
+    -*) echo "usage: $0 [--locale LOCALE] [--windows-version VERSION] [WINDOWS_BUILD] [NATIVE_BUILD]" >&2 && exit 2 ;;
     *) break ;;
     esac
 done
@@ -61,7 +70,7 @@ windows_build=$(absolute "${1:-build/$WINE_PRESET}")
 native_build=$(absolute "${2:-build/release}")
 
 records=20000
-artifacts="$windows_build/e2e-wine/${locale%%.*}"
+artifacts="$windows_build/e2e-wine/${locale%%.*}${windows_version:+-$windows_version}"
 shots="$artifacts/screenshots"
 work="$artifacts/work"
 
@@ -113,6 +122,18 @@ settings=$(wine_regional_settings)
 echo "e2e-wine: Wine under $locale: Windows regional settings $settings"
 [ -z "$expected_settings" ] || [ "$settings" = "$expected_settings" ] ||
     fail "Wine's regional settings under $locale are \"$settings\", not \"$expected_settings\""
+if [ -n "$windows_version" ]; then
+    # The value winecfg /v writes; programs started from now on read it.
+    # Written directly: 64-bit Wine's winecfg refuses winxp, yet reports it.
+    "$WINE" reg add 'HKCU\Software\Wine' /v Version /d "$windows_version" /f >/dev/null 2>&1 ||
+        fail "Wine's Windows version could not be set to $windows_version"
+    reported=$("$WINE" cmd /c ver 2>/dev/null | tr -d '\r' | grep -m1 .) || true
+    echo "e2e-wine: Wine set to $windows_version: $reported"
+    case $windows_version in
+    winxp) [[ $reported == *" 5.1."* ]] || fail "Wine reports \"$reported\", not Windows XP (5.1)" ;;
+    winxp64) [[ $reported == *" 5.2."* ]] || fail "Wine reports \"$reported\", not Windows XP x64 (5.2)" ;;
+    esac
+fi
 drive_c="$WINEPREFIX/drive_c"
 installation="$drive_c/Arquivos de Programas/Lúmitape"
 package="$drive_c/Pacote Atualização"
