@@ -89,23 +89,52 @@ TEST(Win32Clock, TodayIsTheLocalDate) {
 // read back from it.
 TEST(Win32Clock, ShortDateFollowsTheUsersRegionalSettings) {
     const struct {
-        const wchar_t* locale;
+        LANGID language;
         const char* text;
     } cases[] = {
-        {L"pt-BR", "05/03/2001"},
-        {L"en-US", "3/5/2001"},
+        {MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), "05/03/2001"},
+        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "3/5/2001"},
     };
-    wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
-    ASSERT_GT(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 0);
+    const LANGID language = LANGIDFROMLCID(GetUserDefaultLCID());
     const char* expected = nullptr;
     for (const auto& c : cases) {
-        if (std::wstring(name) == c.locale) expected = c.text;
+        if (language == c.language) expected = c.text;
     }
-    if (!expected) GTEST_SKIP() << "no short date known for the user's locale " << platform::win32::narrow(name);
+    if (!expected) GTEST_SKIP() << "no short date known for the user's language " << language;
     platform::win32::Win32Clock clock;
     EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), expected);
     EXPECT_EQ(clock.parseDate(expected), (CalendarDate{2001, 3, 5}));
     EXPECT_EQ(clock.dateSeparator(), "/");
+}
+
+// The clock asks by locale identifier, as Windows XP must; where the system
+// also has the locale-name calls, they must give the same texts.
+TEST(Win32Clock, AgreesWithTheLocaleNameCalls) {
+    using DateFormatEx = int(WINAPI*)(LPCWSTR, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int, LPCWSTR);
+    using LocaleInfoEx = int(WINAPI*)(LPCWSTR, LCTYPE, LPWSTR, int);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC dateAddress = GetProcAddress(kernel, "GetDateFormatEx");
+    const FARPROC infoAddress = GetProcAddress(kernel, "GetLocaleInfoEx");
+    if (!dateAddress || !infoAddress) GTEST_SKIP() << "a system without locale names (Windows XP)";
+    const auto dateFormatEx = reinterpret_cast<DateFormatEx>(reinterpret_cast<void (*)()>(dateAddress));
+    const auto localeInfoEx = reinterpret_cast<LocaleInfoEx>(reinterpret_cast<void (*)()>(infoAddress));
+    // A null locale name is the user's default.
+    const LPCWSTR userDefault = nullptr;
+
+    platform::win32::Win32Clock clock;
+    for (const CalendarDate date : {CalendarDate{2001, 3, 5}, CalendarDate{1999, 12, 31}, CalendarDate{2029, 1, 1},
+                                    CalendarDate{2024, 2, 29}}) {
+        SYSTEMTIME when{};
+        when.wYear = static_cast<WORD>(date.year);
+        when.wMonth = static_cast<WORD>(date.month);
+        when.wDay = static_cast<WORD>(date.day);
+        wchar_t text[128] = {};
+        ASSERT_GT(dateFormatEx(userDefault, DATE_SHORTDATE, &when, nullptr, text, 128, nullptr), 0);
+        EXPECT_EQ(clock.formatShortDate(date), platform::win32::narrow(text));
+    }
+    wchar_t separator[16] = {};
+    ASSERT_GT(localeInfoEx(userDefault, LOCALE_SDATE, separator, 16), 0);
+    EXPECT_EQ(clock.dateSeparator(), platform::win32::narrow(separator));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "known_folder.hpp"
 #include "platform/failure.hpp"
 #include "unique_handles.hpp"
 #include "win32_shell.hpp"
@@ -20,10 +21,10 @@ using win32_tests::underWineWithoutDisplay;
 using platform::win32::Win32Shell;
 
 std::filesystem::path programsFolder() {
-    PWSTR raw = nullptr;
-    SHGetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &raw);
-    platform::win32::UniqueCoTaskMem<wchar_t> path(raw);
-    return path ? std::filesystem::path(path.get()) : std::filesystem::path();
+    if (auto folder = win32_tests::knownFolder(FOLDERID_Programs)) return *folder;
+    wchar_t path[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_PROGRAMS, nullptr, SHGFP_TYPE_CURRENT, path);
+    return std::filesystem::path(path);
 }
 
 int failureNumber(const std::function<void()>& operation) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "win32_api.hpp"
+#include <shlwapi.h>
 
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ protected:
         subKey_ = "SOFTWARE\\RenovexTests\\Run" + std::to_string(GetCurrentProcessId()) + "\\Norvel\\Lumitape";
     }
     void TearDown() override {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, (L"SOFTWARE\\RenovexTests\\Run" + std::to_wstring(GetCurrentProcessId())).c_str());
+        SHDeleteKeyW(HKEY_LOCAL_MACHINE, (L"SOFTWARE\\RenovexTests\\Run" + std::to_wstring(GetCurrentProcessId())).c_str());
     }
     std::wstring wideSubKey() const { return std::wstring(subKey_.begin(), subKey_.end()); }
 

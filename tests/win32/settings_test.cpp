@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "win32_api.hpp"
+#include <shlwapi.h>
 
 #include <string>
 
@@ -21,7 +22,7 @@ protected:
                    std::wstring(application_.begin(), application_.end()) + L"\\Opções";
     }
     void TearDown() override {
-        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\VB and VBA Program Settings\\" +
+        SHDeleteKeyW(HKEY_CURRENT_USER, (L"Software\\VB and VBA Program Settings\\" +
                                            std::wstring(application_.begin(), application_.end()))
                                               .c_str());
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "com_objects.hpp"
+#include "known_folder.hpp"
 #include "temp_folder.hpp"
 #include "unique_handles.hpp"
 #include "win32_shell.hpp"
@@ -18,11 +19,13 @@ using platform::win32::ComApartment;
 using platform::win32::ComPtr;
 using platform::win32::narrow;
 
+// The Startup folder as the known-folder call names it, which the program
+// (asking by CSIDL) must agree with; on Windows XP, by CSIDL too.
 std::filesystem::path startupFolder() {
-    PWSTR raw = nullptr;
-    EXPECT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Startup, KF_FLAG_CREATE, nullptr, &raw)));
-    platform::win32::UniqueCoTaskMem<wchar_t> path(raw);
-    return path ? std::filesystem::path(path.get()) : std::filesystem::path();
+    if (auto folder = win32_tests::knownFolder(FOLDERID_Startup)) return *folder;
+    wchar_t path[MAX_PATH] = {};
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_STARTUP | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    return std::filesystem::path(path);
 }
 
 struct LinkContents {
