@@ -2,7 +2,8 @@
 // and puts back the version the update replaced. Exit codes: 0 the previous
 // version is back, 1 it ended with steps left (run it again), 2 stopped
 // (Abort, or the operator's input ended), 3 nothing done (Não, no folder, no
-// update to undo), 4 refused: a backup is missing or damaged, nothing changed.
+// update to undo), 4 refused: a backup is missing or damaged, nothing changed,
+// 5 another run (Renovex or Desfaz) works on the folder, nothing changed.
 #include <exception>
 
 #include "platform/native.hpp"

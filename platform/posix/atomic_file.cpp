@@ -70,7 +70,10 @@ int writeFileAtomically(const std::string& path, std::string_view content, mode_
     // A fixed name: a write cut short by a crash leaves nothing that the
     // next write of the same file does not take over.
     const std::string temporaryPath = path + ".tmp-renovex";
-    Descriptor file(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // Made new: whatever lies under the name (a write cut short, a link)
+    // goes first, so nothing is written through a link.
+    if (::unlink(temporaryPath.c_str()) != 0 && errno != ENOENT) return errno;
+    Descriptor file(::open(temporaryPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (file.get() < 0) return errno;
     TemporaryName temporary(temporaryPath);
     if (::fchmod(file.get(), mode) != 0) return errno;
@@ -79,9 +82,12 @@ int writeFileAtomically(const std::string& path, std::string_view content, mode_
     if (int error = file.close(); error != 0) return error;
     if (::rename(temporaryPath.c_str(), path.c_str()) != 0) return errno;
     temporary.release();
-    // The rename itself lasts only once the folder is on the disk.
+    // The rename itself lasts only once the folder is on the disk: until
+    // then a power cut may bring the old file back, so a failure here is
+    // the write's failure.
     Descriptor folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.get() >= 0) ::fsync(folder.get());
+    if (folder.get() < 0) return errno;
+    if (::fsync(folder.get()) != 0) return errno;
     return 0;
 }
 

@@ -17,7 +17,9 @@ ErrorNumber errorNumberFor(int errnoValue) {
     case EDQUOT:
     case EFBIG: return ErrorNumber::DiskFull;
     case ENOTDIR: return ErrorNumber::PathNotFound;
-    case EISDIR: return ErrorNumber::PathFileAccessError;
+    case EISDIR:
+    case ELOOP:  // a link where a file was to be opened: never followed
+        return ErrorNumber::PathFileAccessError;
     case EMFILE:
     case ENFILE: return ErrorNumber::TooManyFiles;
     case EIO: return ErrorNumber::DeviceIoError;

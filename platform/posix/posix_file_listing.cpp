@@ -1,6 +1,7 @@
 #include "posix_file_listing.hpp"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -73,7 +74,13 @@ std::vector<std::string> listMatching(const std::string& hostPattern, bool inclu
         if (name.empty() || name.front() == '.') continue;  // hidden, "." and ".."
         if (!matchesPattern(pattern, name)) continue;
         struct stat info {};
-        if (::fstatat(::dirfd(dir.get()), name.c_str(), &info, 0) != 0) continue;  // vanished or dangling
+        // A link is no file of the folder's own; a link to a folder still
+        // leads to a folder to choose.
+        if (::fstatat(::dirfd(dir.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) continue;  // vanished
+        if (S_ISLNK(info.st_mode)) {
+            if (!includeFolders || ::fstatat(::dirfd(dir.get()), name.c_str(), &info, 0) != 0) continue;
+            if (!S_ISDIR(info.st_mode)) continue;
+        }
         if (S_ISREG(info.st_mode) || (includeFolders && S_ISDIR(info.st_mode))) names.push_back(name);
     }
     std::sort(names.begin(), names.end());

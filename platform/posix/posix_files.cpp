@@ -4,6 +4,7 @@
 // becomes a Failure only here and in the helpers beside this file.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -38,9 +39,20 @@ UniqueFd openOrRaise(const std::string& hostPath, int flags) {
     }
 }
 
-struct stat statOrRaise(const std::string& hostPath) {
+// A file to read or write: a link under the name is never followed (ELOOP,
+// 75), and a name that holds a device or a pipe opens nothing.
+UniqueFd openFileOrRaise(const std::string& hostPath, int flags) {
+    UniqueFd fd = openOrRaise(hostPath, flags | O_NOFOLLOW | O_NONBLOCK);
     struct stat info {};
-    if (::stat(hostPath.c_str(), &info) != 0) raiseErrno(errno);
+    if (::fstat(fd.get(), &info) != 0) raiseErrno(errno);
+    if (!S_ISREG(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
+    return fd;
+}
+
+// The entry under the name itself, a link not followed.
+struct stat lstatOrRaise(const std::string& hostPath) {
+    struct stat info {};
+    if (::lstat(hostPath.c_str(), &info) != 0) raiseErrno(errno);
     return info;
 }
 
@@ -57,8 +69,11 @@ public:
     explicit TemporaryFile(const std::string& besideTarget) {
         const SplitPath split = splitLast(besideTarget);
         path_ = split.folder + "/." + split.name + ".copy-renovex";
+        // Whatever lies under the name (a copy cut short, a link) goes, and
+        // the file is made new: nothing is written through a link.
+        ::unlink(path_.c_str());
         for (;;) {
-            fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+            fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
             if (fd_.valid() || errno != EINTR) break;
         }
         if (!fd_.valid()) raise(errno == ENOENT ? ErrorNumber::PathNotFound : errorNumberFor(errno));
@@ -95,6 +110,15 @@ void copyContents(int from, int to) {
     }
 }
 
+// Holds the folder's lock while it lasts.
+class HeldFolder final : public FolderHold {
+public:
+    explicit HeldFolder(UniqueFd folder) : folder_(std::move(folder)) {}
+
+private:
+    UniqueFd folder_;
+};
+
 class PosixFileSystem final : public FileSystem {
 public:
     explicit PosixFileSystem(std::string driveRoot) : driveRoot_(std::move(driveRoot)) {}
@@ -103,23 +127,23 @@ public:
     std::unique_ptr<RecordFile> openRecordFile(const std::string& path, std::size_t recordLength,
                                                bool emptyFirst) override {
         if (recordLength == 0) raise(ErrorNumber::InvalidCall);
-        UniqueFd fd = openOrRaise(host(path), O_RDWR | O_CREAT | (emptyFirst ? O_TRUNC : 0));
+        UniqueFd fd = openFileOrRaise(host(path), O_RDWR | O_CREAT | (emptyFirst ? O_TRUNC : 0));
         return makeRecordFile(table_, table_->add(std::move(fd)), recordLength);
     }
 
     std::unique_ptr<ByteFile> openByteFile(const std::string& path) override {
-        UniqueFd fd = openOrRaise(host(path), O_RDWR | O_CREAT);
+        UniqueFd fd = openFileOrRaise(host(path), O_RDWR | O_CREAT);
         return makeByteFile(table_, table_->add(std::move(fd)));
     }
 
     std::unique_ptr<OutputFile> openForOutput(const std::string& path) override {
-        UniqueFd fd = openOrRaise(host(path), O_WRONLY | O_CREAT | O_TRUNC);
+        UniqueFd fd = openFileOrRaise(host(path), O_WRONLY | O_CREAT | O_TRUNC);
         return makeOutputFile(table_, table_->add(std::move(fd)));
     }
 
     std::int64_t fileLength(const std::string& path) override {
-        const struct stat info = statOrRaise(host(path));
-        if (S_ISDIR(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
+        const struct stat info = lstatOrRaise(host(path));
+        if (!S_ISREG(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
         return static_cast<std::int64_t>(info.st_size);
     }
 
@@ -155,7 +179,7 @@ public:
     void copy(const std::string& from, const std::string& to) override {
         const std::string source = host(from);
         const std::string target = host(to);
-        UniqueFd input = openOrRaise(source, O_RDONLY);
+        UniqueFd input = openFileOrRaise(source, O_RDONLY);
         const struct stat sourceInfo = [&] {
             struct stat info {};
             if (::fstat(input.get(), &info) != 0) raiseErrno(errno);
@@ -163,7 +187,8 @@ public:
         }();
         if (S_ISDIR(sourceInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
         struct stat targetInfo {};
-        if (::stat(target.c_str(), &targetInfo) == 0) {
+        // A link under the target's name is replaced itself, never followed.
+        if (::lstat(target.c_str(), &targetInfo) == 0 && !S_ISLNK(targetInfo.st_mode)) {
             if (S_ISDIR(targetInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
             // A read-only target is not replaced, as on Windows.
             if (::access(target.c_str(), W_OK) != 0) raiseErrno(errno);
@@ -181,10 +206,10 @@ public:
 
     void truncate(const std::string& path, std::int64_t length) override {
         const std::string hostPath = host(path);
-        const struct stat info = statOrRaise(hostPath);
-        if (S_ISDIR(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
+        const struct stat info = lstatOrRaise(hostPath);
+        if (!S_ISREG(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
         if (info.st_size <= length) return;
-        UniqueFd fd = openOrRaise(hostPath, O_WRONLY);
+        UniqueFd fd = openFileOrRaise(hostPath, O_WRONLY);
         if (::ftruncate(fd.get(), static_cast<off_t>(length)) != 0) raiseErrno(errno);
         if (::fsync(fd.get()) != 0) raiseErrno(errno);
     }
@@ -200,10 +225,17 @@ public:
 
     std::uint32_t attributes(const std::string& path) override {
         const std::string hostPath = host(path);
-        const struct stat info = statOrRaise(hostPath);
         std::uint32_t attributes = 0;
+        struct stat info = lstatOrRaise(hostPath);
+        if (S_ISLNK(info.st_mode)) {
+            // What the link leads to, as Windows describes a link to a folder
+            // or a file; a link that leads nowhere is a link all the same.
+            attributes |= kAttrReparsePoint;
+            if (::stat(hostPath.c_str(), &info) != 0) info.st_mode = S_IFREG;
+        }
         if (S_ISDIR(info.st_mode)) attributes |= kAttrDirectory;
         else attributes |= kAttrArchive;
+        if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) attributes |= kAttrDevice;
         std::string name = splitLast(hostPath).name;
         if (name.empty()) {  // a folder named with a trailing separator
             std::string trimmed = hostPath;
@@ -228,6 +260,20 @@ public:
     }
 
     bool inUse(const std::string& path) override { return heldOpenElsewhere(host(path)); }
+
+    std::unique_ptr<FolderHold> holdFolder(const std::string& folder) override {
+        // A lock on the folder itself: no file is added, another open of
+        // the folder (in this program or another) is refused it, and the
+        // system lets it go when the program ends, however it ends.
+        UniqueFd fd(::open(host(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // A missing folder is a missing path, as Windows names it.
+        if (!fd.valid()) raise(errno == ENOENT ? ErrorNumber::PathNotFound : errorNumberFor(errno));
+        for (;;) {
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return std::make_unique<HeldFolder>(std::move(fd));
+            if (errno == EWOULDBLOCK) return nullptr;
+            if (errno != EINTR) raiseErrno(errno);
+        }
+    }
 
 private:
     static const std::string& checked(const std::string& path) {

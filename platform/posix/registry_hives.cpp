@@ -45,12 +45,18 @@ void RegistryHives::load(Slot& target) {
     }
     const std::string path = fileOf(target.handle);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::lstat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
             target.hive.emplace(target.rootName);
         } else {
             target.status = registryCodeFor(errno);
         }
+        return;
+    }
+    // A link or anything else in the hive's place is not the registry: it is
+    // neither read nor, through it, written.
+    if (!S_ISREG(info.st_mode)) {
+        target.status = kRegIoFailed;
         return;
     }
     std::ifstream in(path, std::ios::binary);

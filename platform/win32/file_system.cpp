@@ -2,6 +2,9 @@
 // errors turned into the runtime's error numbers.
 #include "win32_api.hpp"
 
+#include <memory>
+#include <optional>
+
 #include "drive_root.hpp"
 #include "file_objects.hpp"
 #include "open_file.hpp"
@@ -16,14 +19,46 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE;
+                                      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DEVICE |
+                                      FILE_ATTRIBUTE_REPARSE_POINT;
+// Kept in the folder while a run holds it; hidden, so no listing shows it,
+// and gone when the last handle on it closes.
+constexpr const wchar_t* kHoldFileName = L"\\Renovex.lck";
 
+// Opens the name itself, a link included, never what a link leads to; a
+// link or folder under the name is refused (75): no file is read or written
+// through it.
 UniqueHandle openHandle(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
-    UniqueHandle handle = adopt(
-        CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read access to the attributes as well, to look at what was opened.
+    UniqueHandle handle =
+        adopt(CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, share, nullptr, disposition,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle) failWithLastError();
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle.get(), &information)) failWithLastError();
+    if (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) {
+        throw Failure(ErrorNumber::PathFileAccessError);
+    }
     return handle;
 }
+
+// The attributes of the name itself; nothing when it is missing.
+std::optional<DWORD> attributesOf(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return attributes;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    failWith(error);
+}
+
+// Holds the folder's hold file open and locked while it lasts.
+class HeldFolder final : public FolderHold {
+public:
+    explicit HeldFolder(UniqueHandle file) : file_(std::move(file)) {}
+
+private:
+    UniqueHandle file_;
+};
 
 bool isMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -40,7 +75,8 @@ bool listed(const WIN32_FIND_DATAW& entry, bool includeFolders) {
     if (name == L"." || name == L"..") return false;
     if (entry.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return false;
     if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return includeFolders;
-    return true;
+    // A link is no file of the folder's own.
+    return (entry.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 class Win32FileSystem final : public FileSystem {
@@ -92,7 +128,17 @@ public:
     }
 
     void copy(const std::string& from, const std::string& to) override {
-        if (!CopyFileW(root_.nativePath(from).c_str(), root_.nativePath(to).c_str(), FALSE)) failWithLastError();
+        const std::wstring source = root_.nativePath(from);
+        const std::wstring target = root_.nativePath(to);
+        // CopyFile reads and writes through links: a link as the source is
+        // refused, and one under the target's name goes before the copy.
+        if (const auto attributes = attributesOf(source); attributes && (*attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            throw Failure(ErrorNumber::PathFileAccessError);
+        }
+        if (const auto attributes = attributesOf(target); attributes && (*attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+            if (!DeleteFileW(target.c_str())) failWithLastError();
+        }
+        if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) failWithLastError();
         // The copy reaches the disk before anything relies on it.
         UniqueHandle copied = openHandle(root_.nativePath(to), GENERIC_WRITE, kShareAll, OPEN_EXISTING);
         if (!FlushFileBuffers(copied.get())) failWithLastError();
@@ -140,13 +186,9 @@ public:
     }
 
     std::uint32_t attributes(const std::string& path) override {
-        const DWORD attributes = GetFileAttributesW(root_.nativePath(path).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD error = GetLastError();
-            if (isMissing(error)) throw Failure(ErrorNumber::FileNotFound);
-            failWith(error);
-        }
-        return attributes & kReportedAttributes;
+        const auto attributes = attributesOf(root_.nativePath(path));
+        if (!attributes) throw Failure(ErrorNumber::FileNotFound);
+        return *attributes & kReportedAttributes;
     }
 
     void closeAll() override { table_.closeAll(); }
@@ -163,15 +205,47 @@ public:
     bool inUse(const std::string& path) override {
         // Sharing nothing, the open succeeds only when no other handle is
         // open on the file; it is closed at once.
-        const UniqueHandle handle = adopt(CreateFileW(root_.nativePath(path).c_str(), GENERIC_READ, 0, nullptr,
-                                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const UniqueHandle handle =
+            adopt(CreateFileW(root_.nativePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (handle) return false;
         const DWORD error = GetLastError();
         // Anything else (missing, access refused) is no sign of another program.
         return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
     }
 
+    std::unique_ptr<FolderHold> holdFolder(const std::string& folder) override {
+        // A hidden file locked for the run: another run's lock on it is
+        // refused at once. The system closes the handle when the program
+        // ends in any way, and the file goes with its last handle.
+        const std::wstring path = root_.nativePath(folder) + kHoldFileName;
+        for (int attempt = 1;; ++attempt) {
+            UniqueHandle file = adopt(CreateFileW(
+                path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_ALWAYS,
+                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+            if (!file) {
+                // Refused while the last run's file is on its way out.
+                const DWORD error = GetLastError();
+                if (error == ERROR_ACCESS_DENIED && attempt < kHoldAttempts) {
+                    Sleep(kHoldPauseMilliseconds);
+                    continue;
+                }
+                failWith(error);
+            }
+            OVERLAPPED start{};
+            if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {
+                return std::make_unique<HeldFolder>(std::move(file));
+            }
+            const DWORD error = GetLastError();
+            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return nullptr;
+            failWith(error);
+        }
+    }
+
 private:
+    static constexpr int kHoldAttempts = 20;
+    static constexpr DWORD kHoldPauseMilliseconds = 50;
+
     DriveRoot root_;
     OpenFileTable table_;
 };

@@ -36,7 +36,7 @@ TEST(Guard, AWithheldBoxRaisesInsteadOfBeingShown) {
         {
             renovex::WithheldBoxesScope inner;
         }
-        EXPECT_THROW(guard.run(failing), renovex::BoxWithheld);  // still withheld after the inner scope
+        EXPECT_THROW(static_cast<void>(guard.run(failing)), renovex::BoxWithheld);  // still withheld after the inner scope
     }
     EXPECT_EQ(attempts, 1);
     EXPECT_FALSE(closedBeforeTheBox);

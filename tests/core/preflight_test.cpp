@@ -4,6 +4,7 @@
 // Repetir, once the cause is gone, ends as an uninterrupted run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -289,8 +290,13 @@ TEST(Preflight, AFileNotInTheFolderIsNeverInUse) {
     EXPECT_TRUE(run.eventsOf<record::EmUso>().empty());
 }
 
+bool isUncheckedBox(const platform::MessageBox& box) {
+    return box.text.starts_with("Não foi possível verificar se estes arquivos estão abertos em outro programa:");
+}
+
 // A check that cannot be made is recorded as such and keeps the update as
-// it always was: the operator meets the disk's own errors, if any.
+// it always was: the operator meets the disk's own errors, if any. A file
+// whose use cannot be told is put to the operator first: Ignorar goes on.
 TEST(Preflight, AQueryThatFailsLetsTheUpdateGoOn) {
     struct Case {
         const char* operation;
@@ -303,14 +309,62 @@ TEST(Preflight, AQueryThatFailsLetsTheUpdateGoOn) {
         if (c.freeKnown) run.fixture.scripted.holdOpenElsewhere(run.fixture.path("DadosCli.lpd"));
         else run.fixture.scripted.setFreeSpace(0);
         run.fixture.scripted.failOn(c.operation, "", 1, true, Failure(ErrorNumber::DeviceUnavailable));
-        run.fixture.scripted.answerWith(usualAnswer);
+        int uncheckedBoxes = 0;
+        run.fixture.scripted.answerWith([&](const platform::MessageBox& box) {
+            if (!isUncheckedBox(box)) return usualAnswer(box);
+            ++uncheckedBoxes;
+            EXPECT_EQ(box.buttons, Buttons::AbortRetryIgnore);
+            EXPECT_NE(box.text.find("\nDadosCli.lpd\n"), std::string::npos);
+            return Answer::Ignore;
+        });
 
         EXPECT_EQ(run.update(), RunEnd::Completed);
         const auto checks = run.eventsOf<record::Espaco>();
         ASSERT_EQ(checks.size(), 1u);
         EXPECT_EQ(checks[0].free.has_value(), c.freeKnown);
-        EXPECT_TRUE(run.eventsOf<record::EmUso>().empty());
+        const auto unknown = run.eventsOf<record::EmUso>();
+        EXPECT_EQ(uncheckedBoxes, c.freeKnown ? 1 : 0);
+        if (c.freeKnown) {
+            // Every file still to touch, each as not known, none as held.
+            EXPECT_EQ(unknown.size(), renovex::filesStillToTouch(renovex::RecordedUpdate{}).size());
+            EXPECT_TRUE(std::all_of(unknown.begin(), unknown.end(), [](const record::EmUso& e) { return e.unknown; }));
+        } else {
+            EXPECT_TRUE(unknown.empty());
+        }
         EXPECT_EQ(run.files(), uninterrupted().files());
+    }
+}
+
+// Anular at that box ends the run before anything changed; Repetir asks
+// again, and a check that answers then lets the run go on unasked.
+TEST(Preflight, AnUncheckedFileEndsOrIsCheckedAgainAsTheOperatorChooses) {
+    for (const Answer answer : {Answer::Abort, Answer::Retry}) {
+        SCOPED_TRACE(answer == Answer::Abort ? "Anular" : "Repetir");
+        UpdateRun run;
+        const FolderBytes before = run.files();
+        run.fixture.scripted.failOn("inUse", "Caixa.lpd", 1, false, Failure(ErrorNumber::DeviceUnavailable));
+        int uncheckedBoxes = 0;
+        run.fixture.scripted.answerWith([&](const platform::MessageBox& box) {
+            if (!isUncheckedBox(box)) return usualAnswer(box);
+            ++uncheckedBoxes;
+            EXPECT_NE(box.text.find("\n\nCaixa.lpd\n\n"), std::string::npos) << box.text;
+            return answer;
+        });
+
+        const RunEnd end = run.update();
+
+        EXPECT_EQ(uncheckedBoxes, 1);
+        const auto unknown = run.eventsOf<record::EmUso>();
+        ASSERT_EQ(unknown.size(), 1u);
+        EXPECT_EQ(unknown[0], (record::EmUso{"Caixa.lpd", true}));
+        if (answer == Answer::Abort) {
+            EXPECT_EQ(end, RunEnd::NothingDone);
+            EXPECT_EQ(run.files(), before);
+            EXPECT_FALSE(renovex::foldEvents(run.events()).present);
+        } else {
+            EXPECT_EQ(end, RunEnd::Completed);
+            EXPECT_EQ(run.files(), uninterrupted().files());
+        }
     }
 }
 

@@ -71,6 +71,7 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::Espaco{std::nullopt, std::nullopt},
             record::EmUso{"DadosCli.lpd"},
             record::EmUso{"Lumitape110.bin"},
+            record::EmUso{"Caixa.x", true},
             record::DesfazInicio{value},
             record::DesfazRestaurando{"Config.ini", "Config.ant"},
             record::DesfazRestaurado{"Caixa.lpd"},
@@ -137,6 +138,7 @@ TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
         {"a foreign part", record::Feito{"tudo"}},
         {"a file the update never touches in use", record::EmUso{"Renovex.log"}},
         {"a path in use outside", record::EmUso{"..\\DadosCli.lpd"}},
+        {"a path not checked outside", record::EmUso{"..\\DadosCli.lpd", true}},
         {"a negative space", record::Espaco{-1, 10}},
     };
     for (const auto& [name, event] : foreign) {

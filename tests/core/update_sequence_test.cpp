@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "common/record_events.hpp"
+#include "common/run_record.hpp"
 #include "driver/update_sequence.hpp"
 #include "sequence_fixture.hpp"
 
@@ -320,6 +322,33 @@ TEST(UpdateSequence, RetryAtTheShortcutAsksTheQuestionAgain) {
               (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes), errorBox("Arquivo não encontrado", Answer::Retry),
                                         shortcutBox(Answer::Yes), finalBox()}));
     EXPECT_EQ(fixture.scripted.transcriptOf("shell").size(), 1u);
+}
+
+// Anular at a link the shell refused ends the run there, as Anular ends it
+// at every other step: no final message, the record ends as stopped, and
+// the start-up part is not taken for done.
+TEST(UpdateSequence, AnularAtARefusedShortcutEndsTheRun) {
+    SequenceFixture fixture;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), {});
+    fixture.scripted.setShellLinkResults({0});
+    for (Answer a : {Answer::Ok, Answer::Yes, Answer::Abort}) fixture.scripted.answer(a);
+
+    const RunEnd end = renovex::runUpdateSequence(fixture.scripted.platform());
+
+    EXPECT_EQ(end, RunEnd::Stopped);
+    EXPECT_EQ(renovex::exitCodeOf(end), 2);
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"),
+              (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes),
+                                        boxLine({"Não foi possivel criar o link para Lumitape", "Erro",
+                                                 Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::First},
+                                                Answer::Abort)}));
+    EXPECT_TRUE(fixture.scripted.programEnded());
+    EXPECT_FALSE(fixture.scripted.window().open);
+    const testsupport::Bytes log = fixture.file("Renovex.log");
+    const auto events = renovex::record::parseRecord(std::string(log.begin(), log.end())).events;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back(), renovex::record::Event{(renovex::record::Fim{renovex::record::Fim::How::Anulado, {}, 0})});
+    EXPECT_FALSE(renovex::foldEvents(events).done("atalho"));
 }
 
 TEST(UpdateSequence, IgnoreAtTheWarningGoesOnAndAtTheSearchEndsQuietly) {

@@ -14,6 +14,7 @@ using platform::Answer;
 using platform::Buttons;
 using platform::DefaultButton;
 using platform::Icon;
+using platform::ErrorNumber;
 using platform::kHiveLocalMachine;
 using testsupport::boxLine;
 using testsupport::bytesOf;
@@ -135,18 +136,46 @@ TEST(VersionStamp, WritesFiveCharactersCreatingTheKey) {
     EXPECT_EQ(read, "1.2.1");
 }
 
-// A refused write is a failure like any other: the operator is told, and
-// the caller learns that the version is not stamped.
-TEST(VersionStamp, RefusedWriteIsReportedAndNotTakenForDone) {
-    ScriptedPlatform scripted;
-    scripted.denyRegistryAccess(true);
-    scripted.answer(platform::Answer::Ok);
-    EXPECT_FALSE(renovex::gravaVersao(scripted.platform()));
-    EXPECT_EQ(scripted.transcriptOf("box"),
-              (std::vector<std::string>{testsupport::boxLine({"Permissão negada", std::nullopt, platform::Buttons::Ok,
-                                                              platform::Icon::Stop, platform::DefaultButton::First},
-                                                             platform::Answer::Ok)}));
-    EXPECT_FALSE(scripted.registryValue(kHiveLocalMachine, kKey, "Versão"));
+// A refused write is a failure like any other: the box says what was being
+// written and why, and offers Repetir, which writes again once the cause is
+// gone; Anular and Ignorar leave the version unstamped, and the caller
+// learns it.
+TEST(VersionStamp, RefusedWriteNamesWhatWasWrittenAndOffersRepetir) {
+    const std::string text =
+        "Gravando a versão 1.2.1 do Lumitape no registro:\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Norvel\\Lumitape, valor "
+        "Versão\n\nPermissão negada";
+    for (const platform::Answer answer : {platform::Answer::Ignore, platform::Answer::Abort, platform::Answer::Retry}) {
+        SCOPED_TRACE(platform::captionOf(answer));
+        ScriptedPlatform scripted;
+        scripted.denyRegistryAccess(true);
+        scripted.answerWith([&](const platform::MessageBox&) {
+            // The operator frees the registry before Repetir.
+            if (answer == platform::Answer::Retry) scripted.denyRegistryAccess(false);
+            return answer;
+        });
+        EXPECT_EQ(renovex::gravaVersao(scripted.platform()), answer == platform::Answer::Retry);
+        EXPECT_EQ(scripted.transcriptOf("box"),
+                  (std::vector<std::string>{testsupport::boxLine({text, "Erro", platform::Buttons::AbortRetryIgnore,
+                                                                  platform::Icon::Exclamation,
+                                                                  platform::DefaultButton::Second},
+                                                                 answer)}));
+        EXPECT_EQ(scripted.registryValue(kHiveLocalMachine, kKey, "Versão").has_value(),
+                  answer == platform::Answer::Retry);
+    }
+}
+
+// The failure's own reason reaches the box, not always "Permissão negada".
+TEST(VersionStamp, TheFailuresOwnReasonIsShown) {
+    for (const ErrorNumber number : {ErrorNumber::DeviceIoError, ErrorNumber::DiskFull}) {
+        SCOPED_TRACE(platform::describe(number));
+        ScriptedPlatform scripted;
+        scripted.failOn("setValue", "Versão", 1, false, platform::Failure(number));
+        scripted.answer(platform::Answer::Ignore);
+        EXPECT_FALSE(renovex::gravaVersao(scripted.platform()));
+        const std::vector<std::string> boxes = scripted.transcriptOf("box");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("Versão\\n\\n" + platform::describe(number)), std::string::npos) << boxes[0];
+    }
 }
 
 TEST(RegistryValues, EmptyTextIsWrittenAsOneSpace) {

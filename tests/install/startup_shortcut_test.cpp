@@ -109,14 +109,14 @@ INSTANTIATE_TEST_SUITE_P(Platforms, WhichLinks,
 TEST(CriaAtalhoInicio, NoMakesNoLinkAndShowsNothingMore) {
     ScriptedPlatform scripted;
     scripted.answer(Answer::No);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
     EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{boxLine(kQuestion, Answer::No)}));
 }
 
 TEST(CriaAtalhoInicio, YesWithShellLinksMakesOneLinkToTheProgramFile) {
     ScriptedPlatform scripted;
     scripted.answer(Answer::Yes);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja"));
     EXPECT_EQ(shellAndBoxes(scripted),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes),
                                         shellLinkLine("Iniciar", "Lumitape", "C:\\Minha Loja\\Lumitape.exe", "", 1)}));
@@ -129,7 +129,7 @@ TEST(CriaAtalhoInicio, RefusedLinkOffersRetryAndIgnoreEndsTheAttemptSilently) {
     scripted.answer(Answer::Yes);
     scripted.answer(Answer::Retry);
     scripted.answer(Answer::Ignore);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
     const std::string call = shellLinkLine("Iniciar", "Lumitape", "C:\\Loja\\Lumitape.exe", "", 0);
     EXPECT_EQ(shellAndBoxes(scripted),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes), call,
@@ -137,13 +137,15 @@ TEST(CriaAtalhoInicio, RefusedLinkOffersRetryAndIgnoreEndsTheAttemptSilently) {
                                         boxLine(refusedLink("Lumitape"), Answer::Ignore)}));
 }
 
-TEST(CriaAtalhoInicio, RefusedLinkThenRetrySucceedsAndAbortAlsoEndsSilently) {
+// Retry makes the link; Anular ends the attempt and tells the caller, so
+// that the run ends as Anular ends it everywhere else.
+TEST(CriaAtalhoInicio, RefusedLinkThenRetrySucceedsAndAbortIsReported) {
     for (Answer second : {Answer::Retry, Answer::Abort}) {
         ScriptedPlatform scripted;
         scripted.setShellLinkResults({0, 7});
         scripted.answer(Answer::Yes);
         scripted.answer(second);
-        renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+        EXPECT_EQ(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"), second == Answer::Retry);
         EXPECT_EQ(scripted.calls("fCreateShellLink"), second == Answer::Retry ? 2u : 1u);
         EXPECT_TRUE(scripted.allAnswersUsed());
         EXPECT_EQ(scripted.transcriptOf("box").size(), 2u);
@@ -154,12 +156,12 @@ TEST(CriaAtalhoInicio, FailuresOfTheShellReachTheCaller) {
     ScriptedPlatform scripted;
     scripted.failOn("fCreateShellLink", "", 1, false, Failure(ErrorNumber::DllNotFound));
     scripted.answer(Answer::Yes);
-    EXPECT_THROW(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"), Failure);
+    EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja")), Failure);
     EXPECT_EQ(scripted.transcriptOf("box"), (std::vector<std::string>{boxLine(kQuestion, Answer::Yes)}));
 
     // What the sequence's Retry does: the whole step again, question first.
     scripted.answer(Answer::Yes);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
     EXPECT_EQ(scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes), boxLine(kQuestion, Answer::Yes)}));
     EXPECT_EQ(scripted.calls("fCreateShellLink"), 2u);
@@ -168,7 +170,7 @@ TEST(CriaAtalhoInicio, FailuresOfTheShellReachTheCaller) {
 TEST(ShellLink, QuotedPathLosesItsQuotesAndTheNamesQuotesBecomeApostrophes) {
     ScriptedPlatform scripted;
     renovex::ShellLink link(scripted.platform());
-    link.CreateLink("Iniciar", " \"Lumi\"tape\" ", " \"C:\\Loja\\Lumitape.exe\" ", "/x");
+    EXPECT_TRUE(link.CreateLink("Iniciar", " \"Lumi\"tape\" ", " \"C:\\Loja\\Lumitape.exe\" ", "/x"));
     EXPECT_EQ(scripted.transcriptOf("shell"),
               (std::vector<std::string>{shellLinkLine("Iniciar", "'Lumi'tape'", "C:\\Loja\\Lumitape.exe", "/x", 1)}));
 }
@@ -210,7 +212,7 @@ TEST(ProgramManager, TheItemIsAddedWithTheShortPathAndExactCommands) {
     scripted.writeFile("C:\\Minha Loja\\Lumitape.exe", {});
     scripted.setShortPath("C:\\Minha Loja\\Lumitape.exe", "C:\\MINHAL~1\\LUMITAPE.EXE");
     scripted.answer(Answer::Yes);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja"));
     EXPECT_EQ(withoutBoxes(scripted), conversation("[AddItem(C:\\MINHAL~1\\LUMITAPE.EXE ,Lumitape,,,)]"));
     EXPECT_EQ(scripted.calls("fCreateShellLink"), 0u);
     EXPECT_EQ(scripted.mousePointer(), platform::MousePointer::Default);
@@ -224,11 +226,13 @@ TEST(ProgramManager, TheTopicIsTriedAgainWithEventsBetween) {
     for (int occurrence = 1; occurrence <= 3; ++occurrence)
         scripted.failOn("setLinkTopic", "PROGMAN", occurrence, false, Failure(ErrorNumber::DeviceUnavailable));
     scripted.answer(Answer::Yes);
-    renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
     EXPECT_EQ(withoutBoxes(scripted), conversation("[AddItem(C:\\LOJA\\LUMITAPE.EXE ,Lumitape,,,)]", 3));
 }
 
-TEST(ProgramManager, AConversationThatNeverOpensEndsQuietlyAfterTwentyAttempts) {
+// The conversation is still carried to its end and closed; then the item
+// that could not be made is the step's failure, not a quiet success.
+TEST(ProgramManager, AConversationThatNeverOpensIsReportedAfterTwentyAttempts) {
     ScriptedPlatform scripted;
     withoutShellLinks(scripted);
     scripted.writeFile("C:\\Loja\\Lumitape.exe", {});
@@ -236,7 +240,12 @@ TEST(ProgramManager, AConversationThatNeverOpensEndsQuietlyAfterTwentyAttempts) 
     for (const char* operation : {"setLinkTopic", "setLinkMode", "setLinkTimeout", "linkExecute", "doEvents"})
         scripted.failOn(operation, "", 1, true, Failure(ErrorNumber::DeviceUnavailable));
     scripted.answer(Answer::Yes);
-    EXPECT_NO_THROW(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+    try {
+        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+        ADD_FAILURE() << "a conversation that never opened was taken for a made item";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.number(), ErrorNumber::DeviceUnavailable);
+    }
     EXPECT_EQ(scripted.calls("setLinkTopic", "PROGMAN"), 20u);
     EXPECT_EQ(scripted.calls("doEvents"), 30u);
     EXPECT_EQ(scripted.calls("linkExecute"), 3u);
@@ -246,13 +255,34 @@ TEST(ProgramManager, AConversationThatNeverOpensEndsQuietlyAfterTwentyAttempts) 
     EXPECT_TRUE(scripted.allAnswersUsed());
 }
 
+// Any command Program Manager refuses leaves the item unmade: the
+// conversation is closed, then the refusal reaches the step.
+TEST(ProgramManager, ARefusedCommandIsReportedOnceTheConversationIsClosed) {
+    for (const char* refused : {"CreateGroup", "ReplaceItem", "AddItem"}) {
+        SCOPED_TRACE(refused);
+        ScriptedPlatform scripted;
+        withoutShellLinks(scripted);
+        scripted.writeFile("C:\\Loja\\Lumitape.exe", {});
+        scripted.setShortPath("C:\\Loja\\Lumitape.exe", "C:\\LOJA\\LUMITAPE.EXE");
+        scripted.failOn("linkExecute", refused, 1, false, Failure(ErrorNumber::DeviceUnavailable));
+        scripted.answer(Answer::Yes);
+        EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja")), Failure);
+        const std::vector<std::string> dde = scripted.transcriptOf("dde");
+        ASSERT_GE(dde.size(), 2u);
+        EXPECT_EQ(dde[dde.size() - 2], "dde: mode 0");
+        EXPECT_EQ(dde.back(), "dde: topic ");
+        EXPECT_EQ(scripted.calls("linkExecute"), 3u);
+        EXPECT_EQ(scripted.mousePointer(), platform::MousePointer::Default);
+    }
+}
+
 TEST(ProgramManager, AProgramFileWithoutAShortFormIsAFailureOfTheStep) {
     ScriptedPlatform scripted;
     withoutShellLinks(scripted);
     scripted.makeFolder("C:\\Loja");
     scripted.answer(Answer::Yes);
     try {
-        renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja");
+        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
         ADD_FAILURE() << "no failure without a short form";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), ErrorNumber::FileNotFound);
@@ -269,7 +299,7 @@ TEST(ProgramManager, APathThatCouldEndTheCommandIsQuoted) {
     scripted.writeFile(folder + "\\Lumitape.exe", {});
     scripted.setShortPath(folder + "\\Lumitape.exe", folder + "\\Lumitape.exe");
     scripted.answer(Answer::Yes);
-    renovex::criaAtalhoInicio(scripted.platform(), folder);
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), folder));
     EXPECT_EQ(withoutBoxes(scripted),
               conversation("[AddItem(\"C:\\Loja, (nova)][DeleteGroup(Iniciar)]\\Lumitape.exe \",Lumitape,,,)]"));
 }

@@ -342,6 +342,7 @@ std::string endName(RunEnd end) {
     case RunEnd::Incomplete: return "Incomplete";
     case RunEnd::Stopped: return "Stopped";
     case RunEnd::NothingDone: return "NothingDone";
+    case RunEnd::HeldElsewhere: return "HeldElsewhere";
     }
     return "?";
 }

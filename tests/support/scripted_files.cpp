@@ -230,6 +230,13 @@ public:
         return state_.filesInUse.count(inUseKey(path)) != 0 && std::filesystem::exists(hostPathBelow(state_.root, path));
     }
 
+    // The real lock below the root: a second platform on the same root, or
+    // a test's own hold, meets it as another program would.
+    std::unique_ptr<platform::FolderHold> holdFolder(const std::string& folder) override {
+        state_.failures.check("holdFolder", {folder});
+        return state_.hostFiles->holdFolder(folder);
+    }
+
     void closeAll() override {
         state_.transcribed("file: close all", [&] {
             state_.failures.check("closeAll", {});

@@ -76,8 +76,8 @@
 // Failure injection: failOn(operation, pathContains, occurrence, persistent,
 // failure). operation is the interface method's name:
 //   files:     openRecordFile openByteFile openForOutput fileLength remove
-//              rename copy list attributes closeAll freeSpace inUse, and on open files
-//              read write length flush close (matched on the file's path);
+//              rename copy list attributes closeAll freeSpace inUse
+//              holdFolder, and on open files read write length flush close (matched on the file's path);
 //              a block of records read or written at once counts as one
 //              read or write per record, and fails whole, counting
 //              nothing, when any of them would fail (FailureScript::checkMany)

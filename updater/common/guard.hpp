@@ -11,7 +11,8 @@
 
 namespace renovex {
 
-enum class StepResult { Done, Ignored, Aborted };
+// Marked so that a step's result is never dropped unread.
+enum class [[nodiscard]] StepResult { Done, Ignored, Aborted };
 
 struct ErrorPolicy {
     // The box put to the operator for a failure.
@@ -108,7 +109,7 @@ public:
 
     // Runs the step; true unless the operator chose Abort.
     template <class Step>
-    bool proceed(Step&& step) {
+    [[nodiscard]] bool proceed(Step&& step) {
         return run(std::forward<Step>(step)) != StepResult::Aborted;
     }
 

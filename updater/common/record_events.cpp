@@ -358,8 +358,19 @@ bool isRestorableName(const std::string& name) {
 }
 
 template <>
-struct Codec<EmUso> : NameCodec<EmUso, isTouchedFileName> {
+struct Codec<EmUso> {
     static constexpr const char* keyword = "em-uso";
+    static void write(const EmUso& e, LineWriter& line) {
+        line.word(e.name);
+        if (e.unknown) line.word("desconhecido");
+    }
+    static std::optional<EmUso> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        if (name == nullptr || !isTouchedFileName(*name)) return std::nullopt;
+        if (line.wordCount() == 1) return EmUso{*name, false};
+        if (line.wordCount() == 2 && *line.word(1) == "desconhecido") return EmUso{*name, true};
+        return std::nullopt;
+    }
 };
 template <>
 struct Codec<Ausente> : NameCodec<Ausente, isSetAsideName> {

@@ -118,9 +118,10 @@ struct Espaco {
     friend bool operator==(const Espaco&, const Espaco&) = default;
 };
 // Before anything changes: a file the update still has to touch is held
-// open by another program.
+// open by another program, or (unknown) the system would not say.
 struct EmUso {
     std::string name;
+    bool unknown = false;
     friend bool operator==(const EmUso&, const EmUso&) = default;
 };
 // One line of the summary that closes a run.

@@ -143,10 +143,10 @@ bool putInPlace(Guard& guard, platform::FileSystem& files, RunRecord& record, co
     if (!guard.proceed([&] { files.rename(names.converted, names.data); })) return false;
     if (!guard.proceed([&] { files.syncFolder(names.folder); })) return false;
     bool inPlace = false;
-    guard.run([&] {
+    const StepResult looked = guard.run([&] {
         inPlace = !fileExists(files, names.converted) && fileExists(files, names.data) && fileExists(files, names.backup);
     });
-    if (inPlace && clean && failures.unresolved() == 0) record.partDone(names.name());
+    if (looked == StepResult::Done && inPlace && clean && failures.unresolved() == 0) record.partDone(names.name());
     return true;
 }
 

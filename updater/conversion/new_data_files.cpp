@@ -45,9 +45,10 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
         })) {
         return;
     }
-    guard.run([&] {
+    // The last statement: a failure left is counted by the part's counter.
+    static_cast<void>(guard.run([&] {
         if (file) file->close();
-    });
+    }));
 }
 
 void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,

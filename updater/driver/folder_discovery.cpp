@@ -45,7 +45,8 @@ std::string browseForFolder(platform::Dialogs& dialogs, const std::string& title
 std::string pegaCaminho(platform::Platform& platform) {
     std::string result;
     Guard guard(platform.dialogs, okBox("Erro", Icon::Exclamation, StepResult::Aborted));
-    guard.run([&] {
+    // A failure leaves result empty: the folder is asked for again.
+    static_cast<void>(guard.run([&] {
         std::string path = browseForFolder(platform.dialogs, kBrowserTitle);
         if (path.empty()) return;
         if (path.back() == '\\') path.pop_back();
@@ -56,7 +57,7 @@ std::string pegaCaminho(platform::Platform& platform) {
         } else {
             showInvalidFolder(platform.dialogs);
         }
-    });
+    }));
     return result;
 }
 

@@ -116,20 +116,34 @@ bool enoughSpace(platform::Platform& platform, const std::string& folder, RunRec
     return free >= needed;
 }
 
-// The files in use, each recorded; a file that cannot be asked about is
-// taken as free, and meets the update's own error box if it is not.
-std::vector<std::string> filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+std::string uncheckedText(const std::vector<std::string>& names) {
+    std::string text = "Não foi possível verificar se estes arquivos estão abertos em outro programa:\n\n";
+    for (const std::string& name : names) text += name + "\n";
+    text += "\nFeche o Lumitape antes de continuar. Nenhum arquivo foi alterado. Repetir verifica de novo; Ignorar "
+            "continua a atualização sem esta verificação; Anular encerra sem alterar nada.";
+    return text;
+}
+
+struct InUse {
     std::vector<std::string> held;
+    std::vector<std::string> unknown;  // the system would not say
+};
+
+// The files in use, and those that could not be asked about, each recorded.
+InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+    InUse found;
     for (const std::string& name : filesStillToTouch(record.recorded())) {
         try {
-            if (platform.files.inUse(folder + "\\" + name)) held.push_back(name);
+            if (platform.files.inUse(folder + "\\" + name)) found.held.push_back(name);
         } catch (const platform::Failure&) {
+            found.unknown.push_back(name);
         }
     }
     std::vector<record::Event> lines;
-    for (const std::string& name : held) lines.push_back(record::EmUso{name});
+    for (const std::string& name : found.held) lines.push_back(record::EmUso{name, false});
+    for (const std::string& name : found.unknown) lines.push_back(record::EmUso{name, true});
     record.write(lines);
-    return held;
+    return found;
 }
 
 }  // namespace
@@ -222,9 +236,15 @@ bool preflightChecks(platform::Platform& platform, const std::string& folder, Ru
         if (platform.dialogs.showMessage(retryBox(spaceText(folder, needed, free))) != Answer::Retry) return false;
     }
     for (;;) {
-        const std::vector<std::string> held = filesInUse(platform, folder, record);
-        if (held.empty()) return true;
-        if (platform.dialogs.showMessage(retryBox(inUseText(held))) != Answer::Retry) return false;
+        const InUse found = filesInUse(platform, folder, record);
+        if (!found.held.empty()) {
+            if (platform.dialogs.showMessage(retryBox(inUseText(found.held))) != Answer::Retry) return false;
+            continue;
+        }
+        if (found.unknown.empty()) return true;
+        const Answer answer = platform.dialogs.showMessage(MessageBox{
+            uncheckedText(found.unknown), kTitle, Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second});
+        if (answer != Answer::Retry) return answer == Answer::Ignore;
     }
 }
 

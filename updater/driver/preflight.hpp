@@ -32,7 +32,8 @@ std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const st
 
 // Runs both checks, writing each into the record, and puts a shortfall or a
 // file in use to the operator until the checks pass (true) or the operator
-// cancels (false: nothing was changed).
+// cancels (false: nothing was changed). Files whose use the system would not
+// tell are put to the operator too: Ignorar goes on without the check.
 bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record);
 
 // "61,2 MB" (MB of 1,048,576 bytes, one decimal, rounded up or down).

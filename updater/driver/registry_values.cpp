@@ -66,21 +66,24 @@ bool leValorRegistro(platform::Registry& registry, RegistryHandle hive, const st
     return true;
 }
 
-bool gravaValorRegistro(platform::Registry& registry, RegistryHandle hive, const std::string& subKey,
-                        const std::string& name, std::string& text) {
+long writeRegistryText(platform::Registry& registry, RegistryHandle hive, const std::string& subKey,
+                       const std::string& name, std::string& text) {
     RegistryHandle key = 0;
     KeyCloser closer(registry, key);
     if (registry.openKey(hive, subKey, kRegistryAccess, key) != platform::kRegSuccess) {
         std::uint32_t disposition = 0;
-        if (registry.createKey(hive, subKey, "1", 0, kRegistryAccess, true, key, disposition) !=
-            platform::kRegSuccess) {
-            return false;
-        }
+        const long created = registry.createKey(hive, subKey, "1", 0, kRegistryAccess, true, key, disposition);
+        if (created != platform::kRegSuccess) return created;
     }
     if (text.empty()) text = " ";
     std::string bytes = platform::utf8ToCp1252(text);
     std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-    return registry.setValue(key, name, platform::kRegString, data) == platform::kRegSuccess;
+    return registry.setValue(key, name, platform::kRegString, data);
+}
+
+bool gravaValorRegistro(platform::Registry& registry, RegistryHandle hive, const std::string& subKey,
+                        const std::string& name, std::string& text) {
+    return writeRegistryText(registry, hive, subKey, name, text) == platform::kRegSuccess;
 }
 
 bool apagaValorRegistro(platform::Registry& registry, RegistryHandle hive, const std::string& subKey,

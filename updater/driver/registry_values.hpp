@@ -19,7 +19,11 @@ bool leValorRegistro(platform::Registry& registry, platform::RegistryHandle hive
                      const std::string& name, std::string& text);
 
 // Writes text as a string value without terminating NUL, creating the key
-// when needed. An empty text is written (and left in text) as " ".
+// when needed. An empty text is written (and left in text) as " ". The
+// registry's code: kRegSuccess, or why the key or the value was refused.
+long writeRegistryText(platform::Registry& registry, platform::RegistryHandle hive, const std::string& subKey,
+                       const std::string& name, std::string& text);
+// The same, true on success.
 bool gravaValorRegistro(platform::Registry& registry, platform::RegistryHandle hive, const std::string& subKey,
                         const std::string& name, std::string& text);
 

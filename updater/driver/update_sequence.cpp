@@ -11,6 +11,8 @@
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"
 #include "driver/folder_discovery.hpp"
+#include "driver/folder_hold.hpp"
+#include "driver/planted_links.hpp"
 #include "driver/preflight.hpp"
 #include "driver/previous_state.hpp"
 #include "driver/progress_window.hpp"
@@ -37,19 +39,21 @@ int exitCodeOf(RunEnd end) {
     case RunEnd::Incomplete: return 1;
     case RunEnd::Stopped: return 2;
     case RunEnd::NothingDone: return 3;
+    case RunEnd::HeldElsewhere: return 5;
     }
     return 1;
 }
 
 namespace {
 
-enum class Flow { Next, QuietEnd, ImmediateEnd, AlreadyUpdated };
+enum class Flow { Next, QuietEnd, ImmediateEnd, AlreadyUpdated, HeldElsewhere, Stopped };
 
 constexpr int kLastStep = 28;
 // The settings record's length in the new layout: a folder whose settings
 // have it was converted already.
 constexpr std::int64_t kNewSettingsLength = 1214;
 
+constexpr const char* kTitle = "Atualização do Lumitape";
 constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum arquivo foi alterado.";
 constexpr const char* kInterruptedDuringUpdate =
     "Atualização interrompida. Execute o Renovex novamente para continuar de onde ela parou.";
@@ -85,6 +89,8 @@ private:
             if (result == StepResult::Ignored && (step == 1 || step == 3)) return RunEnd::NothingDone;
             if (flow == Flow::QuietEnd) return RunEnd::NothingDone;
             if (flow == Flow::AlreadyUpdated) return RunEnd::AlreadyUpdated;
+            if (flow == Flow::HeldElsewhere) return RunEnd::HeldElsewhere;
+            if (flow == Flow::Stopped) return endProgram();
             if (flow == Flow::ImmediateEnd) return step == kLastStep ? finish() : cancelled();
         }
         return finish();
@@ -137,13 +143,16 @@ private:
             break;
         case 22: window_.setLabel("Criando Atalhos..."); break;
         case 23: window_.updtStatus(0.25f); break;
-        case 24:
+        case 24: {
+            bool stopped = false;
             part("atalho", [&] {
                 recordPreviousStartupEntry(platform_, *record_);
-                criaAtalhoInicio(platform_, folder_);
-                return true;
+                stopped = !criaAtalhoInicio(platform_, folder_);
+                return !stopped;
             });
+            if (stopped) return Flow::Stopped;
             break;
+        }
         case 25: window_.updtStatus(1); break;
         case 26: showEnd(); break;
         case 27:
@@ -171,6 +180,14 @@ private:
     // The installation folder is known and nothing has changed yet: an
     // earlier run's record decides whether this run goes on, and how.
     Flow beginRecord() {
+        // Held before the record is read: a run busy here is never taken
+        // for an interrupted one.
+        switch (claimFolder(platform_, folder_, kTitle, hold_)) {
+        case FolderClaim::Held: break;
+        case FolderClaim::HeldElsewhere: return Flow::HeldElsewhere;
+        case FolderClaim::Stopped: return Flow::Stopped;
+        }
+        if (!noPlantedLinks(platform_, folder_, kTitle)) return Flow::QuietEnd;
         record_.emplace(platform_, folder_);
         const RecordedUpdate& recorded = record_->read();
         // Lines but no run in them: damaged or foreign; nothing here can be trusted.
@@ -300,6 +317,7 @@ private:
     ConversionDriver conversions_;
     std::unique_ptr<ClsAtualiza> cashFile_;
     std::string folder_;
+    std::unique_ptr<platform::FolderHold> hold_;
     std::optional<RunRecord> record_;
     FailureTally tally_;
     FailureListenerScope listening_;

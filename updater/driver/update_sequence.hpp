@@ -9,6 +9,7 @@ enum class RunEnd {
     Incomplete,      // the update ended with parts missing or errors ignored
     Stopped,         // Abort in the sequence's own error dialog
     NothingDone,     // the operator chose not to go on, or no folder: nothing changed
+    HeldElsewhere,   // another run works on the folder: nothing changed
 };
 
 // The program's exit code for each end (the README lists them).

@@ -1,5 +1,7 @@
 #include "driver/version_check.hpp"
 
+#include <string>
+
 #include "common/guard.hpp"
 #include "driver/registry_values.hpp"
 
@@ -27,12 +29,25 @@ Guard stopBoxGuard(platform::Dialogs& dialogs) {
 
 bool askToContinue(platform::Platform& platform, const char* text) {
     bool goOn = false;
-    stopBoxGuard(platform.dialogs).run([&] {
+    // A question that failed leaves goOn false: the update ends quietly.
+    static_cast<void>(stopBoxGuard(platform.dialogs).run([&] {
         Answer answer = platform.dialogs.showMessage(
             MessageBox{text, "Atenção", Buttons::YesNoCancel, Icon::Exclamation, DefaultButton::First});
         goOn = answer == Answer::Yes;
-    });
+    }));
     return goOn;
+}
+
+// The registry's refusal as a failure whose description says why.
+platform::Failure registryRefusal(long code) {
+    constexpr long kDiskFull = 112;
+    switch (code) {
+    case platform::kRegAccessDenied: return platform::Failure(platform::ErrorNumber::PermissionDenied);
+    case kDiskFull: return platform::Failure(platform::ErrorNumber::DiskFull);
+    default:
+        return platform::Failure(platform::ErrorNumber::DeviceIoError,
+                                 "O registro recusou a gravação (código " + std::to_string(code) + ")");
+    }
 }
 
 }  // namespace
@@ -51,20 +66,24 @@ bool verificaVersao(platform::Platform& platform) {
     if (installed == kNewVersion) return askToContinue(platform, kSameVersion);
     // A comparison that cannot be made is taken as a later version.
     bool later = true;
-    guard.run([&] { later = numberValue(kNewVersion) <= numberValue(installed); });
+    static_cast<void>(guard.run([&] { later = numberValue(kNewVersion) <= numberValue(installed); }));
     if (later) return askToContinue(platform, kLaterVersion);
     return true;
 }
 
 bool gravaVersao(platform::Platform& platform) {
-    return stopBoxGuard(platform.dialogs).run([&] {
+    // A refused write is put to the operator like any other failure, with
+    // what was being written and Repetir: a passing fault (a registry busy
+    // or full) needs no whole new run. Anular and Ignorar both leave the
+    // version part undone, and the run goes on to its end.
+    const std::string writing = std::string("Gravando a versão ") + kNewVersion +
+                                " do Lumitape no registro:\nHKEY_LOCAL_MACHINE\\" + kProductKey +
+                                ", valor " + kVersionValue + "\n\n";
+    return Guard(platform.dialogs, errorDialogWithPrefix(writing)).run([&] {
                std::string version = kNewVersion;
-               // A value the registry refused is a failure like any other:
-               // the operator is told, and the version part stays undone.
-               if (!gravaValorRegistro(platform.registry, platform::kHiveLocalMachine, kProductKey, kVersionValue,
-                                       version)) {
-                   throw platform::Failure(platform::ErrorNumber::PermissionDenied);
-               }
+               const long code = writeRegistryText(platform.registry, platform::kHiveLocalMachine, kProductKey,
+                                                   kVersionValue, version);
+               if (code != platform::kRegSuccess) throw registryRefusal(code);
            }) == StepResult::Done;
 }
 

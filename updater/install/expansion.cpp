@@ -65,7 +65,9 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     if (tested == StepResult::Aborted) return false;
     // Ignore after a failed test goes on as if the file were there.
     if (tested == StepResult::Done && !present) {
-        guard.run([&] { platform.dialogs.showMessage(expansionMessage("Arquivo não encontrado:\n\n" + compressedPath)); });
+        // The expansion has failed already; the box only tells it.
+        static_cast<void>(guard.run(
+            [&] { platform.dialogs.showMessage(expansionMessage("Arquivo não encontrado:\n\n" + compressedPath)); }));
         return false;
     }
 
@@ -87,10 +89,11 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     if (!guard.proceed([&] { result = platform.processes.syncShell(commandLine, 0); })) return false;
 
     if (result >= 0) {
-        guard.run([&] {
+        // The expansion has failed already; the box only tells it.
+        static_cast<void>(guard.run([&] {
             platform.dialogs.showMessage(
                 expansionMessage("Um Erro ocorreu ao tentar expandir o arquivo: " + compressedPath + "."));
-        });
+        }));
         return false;
     }
     return true;

@@ -52,7 +52,9 @@ public:
         if (!step([&] { files().syncFolder(installation_); })) return false;
         if (!report(1.0f)) return false;
         bool inPlace = false;
-        guard_.run([&] { inPlace = fileExists(files(), installed(kProgramName)); });
+        if (guard_.run([&] { inPlace = fileExists(files(), installed(kProgramName)); }) == StepResult::Aborted) {
+            return false;
+        }
         return expanded && inPlace && allPlaced_;
     }
 

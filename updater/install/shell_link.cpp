@@ -23,15 +23,27 @@ constexpr int kLinkModeNone = 0;
 constexpr int kLinkModeManual = 2;
 constexpr int kLinkTimeoutTenths = 100;
 
-// Nothing of the conversation may stop the update: Program Manager may
-// simply not answer.
+// Runs one statement of the conversation; a failure is kept (the first one
+// only) instead of cutting the conversation short, so that it is still
+// closed before the failure is reported.
 template <class Action>
-bool ignoringFailures(Action&& action) {
+bool keepingFailure(std::optional<platform::Failure>& kept, Action&& action) {
     try {
         action();
         return true;
-    } catch (const platform::Failure&) {
+    } catch (const platform::Failure& failure) {
+        if (!kept) kept = failure;
         return false;
+    }
+}
+
+// Statements whose failure changes nothing made: the pointer, the events
+// pumped while Program Manager starts, the closing of the conversation.
+template <class Action>
+void ignoringFailures(Action&& action) {
+    try {
+        action();
+    } catch (const platform::Failure&) {
     }
 }
 
@@ -47,18 +59,18 @@ std::string asCommandParameter(const std::string& text) {
 
 ShellLink::ShellLink(platform::Platform& platform) : platform_(platform) {}
 
-void ShellLink::CreateLink(const std::string& strGroupName, const std::string& strLinkName,
+bool ShellLink::CreateLink(const std::string& strGroupName, const std::string& strLinkName,
                            const std::string& strLinkPath, const std::string& strLinkArguments) {
     if (UseShellLinks(platform_.shell)) {
-        MakeShellLink(strLinkPath, strGroupName, strLinkArguments, strLinkName);
-        return;
+        return MakeShellLink(strLinkPath, strGroupName, strLinkArguments, strLinkName) != StepResult::Aborted;
     }
     std::string commandLine = pegaCaminhoCurto(platform_.processes, TrimQuotes(strLinkPath)) + " " + strLinkArguments;
     MakeProgramItem(strGroupName, commandLine, strLinkName);
+    return true;
 }
 
-void ShellLink::MakeShellLink(std::string path, const std::string& groupName, const std::string& arguments,
-                              std::string linkName) {
+StepResult ShellLink::MakeShellLink(std::string path, const std::string& groupName, const std::string& arguments,
+                                    std::string linkName) {
     linkName = TrimQuotes(QuotesToApostrophes(linkName));
     path = TrimQuotes(path);
     // The shell's refusal meets the link's own box through a guard, so that
@@ -71,7 +83,7 @@ void ShellLink::MakeShellLink(std::string path, const std::string& groupName, co
                        {},
                        StepResult::Ignored};
     std::optional<platform::Failure> escaped;
-    Guard(platform_.dialogs, std::move(policy)).run([&] {
+    const StepResult outcome = Guard(platform_.dialogs, std::move(policy)).run([&] {
         int made = 0;
         try {
             made = platform_.shell.fCreateShellLink(groupName, linkName, path, arguments);
@@ -82,6 +94,7 @@ void ShellLink::MakeShellLink(std::string path, const std::string& groupName, co
         if (made == 0) throw platform::Failure(platform::ErrorNumber::InvalidCall);
     });
     if (escaped) throw *escaped;
+    return outcome;
 }
 
 void ShellLink::MakeProgramItem(const std::string& groupName, const std::string& commandLine,
@@ -95,24 +108,33 @@ void ShellLink::SendProgramManagerCommands(const std::string& groupName, const s
     platform::Application& application = platform_.application;
     application.setMousePointer(MousePointer::Hourglass);
 
+    // Program Manager may be slow to answer: the topic is tried again, and
+    // only a conversation that never opens is a failure.
+    std::optional<platform::Failure> failed;
+    std::optional<platform::Failure> topicRefused;
     for (int attempt = 0; attempt < kTopicAttempts; ++attempt) {
-        if (ignoringFailures([&] { shell.setLinkTopic("PROGMAN|PROGMAN"); })) {
+        topicRefused.reset();
+        if (keepingFailure(topicRefused, [&] { shell.setLinkTopic("PROGMAN|PROGMAN"); })) {
             ignoringFailures([&] { application.setMousePointer(MousePointer::Default); });
             break;
         }
         ignoringFailures([&] { platform_.windows.doEvents(); });
     }
-    ignoringFailures([&] { shell.setLinkMode(kLinkModeManual); });
+    failed = topicRefused;
+    keepingFailure(failed, [&] { shell.setLinkMode(kLinkModeManual); });
     for (int run = 0; run < kEventRunsAfterManualMode; ++run) ignoringFailures([&] { platform_.windows.doEvents(); });
-    ignoringFailures([&] { shell.setLinkTimeout(kLinkTimeoutTenths); });
+    keepingFailure(failed, [&] { shell.setLinkTimeout(kLinkTimeoutTenths); });
 
-    ignoringFailures([&] { shell.linkExecute("[CreateGroup(" + groupName + ")]"); });
-    ignoringFailures([&] { shell.linkExecute("[ReplaceItem(" + title + ")]"); });
-    ignoringFailures([&] { shell.linkExecute("[AddItem(" + asCommandParameter(commandLine) + "," + title + ",,,)]"); });
+    keepingFailure(failed, [&] { shell.linkExecute("[CreateGroup(" + groupName + ")]"); });
+    keepingFailure(failed, [&] { shell.linkExecute("[ReplaceItem(" + title + ")]"); });
+    keepingFailure(failed, [&] { shell.linkExecute("[AddItem(" + asCommandParameter(commandLine) + "," + title + ",,,)]"); });
 
     ignoringFailures([&] { shell.setLinkMode(kLinkModeNone); });
     ignoringFailures([&] { shell.setLinkTopic(""); });
     ignoringFailures([&] { application.setMousePointer(MousePointer::Default); });
+    // An item that may not have been made is the step's failure: the
+    // sequence's error dialog puts it to the operator.
+    if (failed) throw *failed;
 }
 
 }  // namespace renovex

@@ -3,6 +3,7 @@
 // Program Manager item made through its DDE commands.
 #include <string>
 
+#include "common/guard.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -11,14 +12,15 @@ class ShellLink {
 public:
     explicit ShellLink(platform::Platform& platform);
 
-    // Reports a link the shell refused itself (Retry tries again); any
-    // failure of the platform reaches the caller. The Program Manager
-    // conversation reports nothing.
-    void CreateLink(const std::string& strGroupName, const std::string& strLinkName, const std::string& strLinkPath,
+    // Reports a link the shell refused itself (Retry tries again); false
+    // when the operator chose Anular there. Any failure of the platform
+    // reaches the caller, that of the Program Manager conversation once the
+    // conversation is closed.
+    [[nodiscard]] bool CreateLink(const std::string& strGroupName, const std::string& strLinkName, const std::string& strLinkPath,
                     const std::string& strLinkArguments);
 
 private:
-    void MakeShellLink(std::string path, const std::string& groupName, const std::string& arguments,
+    StepResult MakeShellLink(std::string path, const std::string& groupName, const std::string& arguments,
                        std::string linkName);
     void MakeProgramItem(const std::string& groupName, const std::string& commandLine, const std::string& linkName);
     void SendProgramManagerCommands(const std::string& groupName, const std::string& commandLine,

@@ -10,13 +10,13 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
-void criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder) {
+bool criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder) {
     ShellLink link(platform);
     Answer answer = platform.dialogs.showMessage(
         MessageBox{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
                    Buttons::YesNo, Icon::Question, DefaultButton::First});
-    if (answer != Answer::Yes) return;
-    link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\Lumitape.exe", "");
+    if (answer != Answer::Yes) return true;
+    return link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\Lumitape.exe", "");
 }
 
 }  // namespace renovex

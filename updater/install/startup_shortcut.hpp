@@ -12,7 +12,8 @@ constexpr const char* kStartupLinkName = "Lumitape";
 
 // Asks the operator; on Yes makes the link "Lumitape" in the programs-menu
 // folder "Iniciar" to the installation's "\Lumitape.exe". Failures, apart
-// from a link the shell refuses, reach the caller.
-void criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder);
+// from a link the shell refuses, reach the caller; false when the operator
+// chose Anular at a refused link, which ends the run as Anular does.
+[[nodiscard]] bool criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder);
 
 }  // namespace renovex

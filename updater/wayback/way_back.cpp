@@ -1,5 +1,6 @@
 #include "wayback/way_back.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@
 #include "common/guard.hpp"
 #include "common/run_record.hpp"
 #include "driver/folder_discovery.hpp"
+#include "driver/folder_hold.hpp"
+#include "driver/planted_links.hpp"
 #include "driver/run_summary.hpp"
 #include "wayback/record_archive.hpp"
 #include "wayback/undo_plan.hpp"
@@ -27,6 +30,7 @@ int exitCodeOf(WayBackEnd end) {
     case WayBackEnd::Stopped: return 2;
     case WayBackEnd::NothingDone: return 3;
     case WayBackEnd::Refused: return 4;
+    case WayBackEnd::HeldElsewhere: return 5;
     }
     return 1;
 }
@@ -69,6 +73,12 @@ private:
     WayBackEnd decideAndRun() {
         folder_ = procuraPasta(platform_);
         if (folder_.empty()) return WayBackEnd::NothingDone;
+        switch (claimFolder(platform_, folder_, kWayBackTitle, hold_)) {
+        case FolderClaim::Held: break;
+        case FolderClaim::HeldElsewhere: return WayBackEnd::HeldElsewhere;
+        case FolderClaim::Stopped: return WayBackEnd::Stopped;
+        }
+        if (!noPlantedLinks(platform_, folder_, kWayBackTitle)) return WayBackEnd::NothingDone;
         record_.emplace(platform_, folder_);
         Guard guard(platform_.dialogs, errorDialog());
         StepResult read = guard.run([&] { recorded_ = record_->read(); });
@@ -116,9 +126,10 @@ private:
 
     WayBackEnd nothingToUndo() {
         bool undoneBefore = false;
-        Guard(platform_.dialogs, errorDialog()).run([&] {
+        const StepResult looked = Guard(platform_.dialogs, errorDialog()).run([&] {
             undoneBefore = fileExists(platform_.files, folder_ + "\\" + kArchivedRecordName);
         });
+        if (looked == StepResult::Aborted) return WayBackEnd::Stopped;
         showMessage(undoneBefore ? "A atualização desta pasta já foi desfeita:\n" + folder_ +
                                        "\n\nNenhum arquivo foi alterado."
                                  : "Não há atualização a desfazer nesta pasta:\n" + folder_ +
@@ -170,13 +181,15 @@ private:
     void showSummary(const std::vector<std::string>& done) {
         if (done.empty()) return;
         const std::string text = summaryText("Volta à versão anterior:", done);
-        Guard(platform_.dialogs, errorDialog()).run([&] { platform_.application.showSummary(text); });
+        // The end is decided and recorded already; the summary only describes it.
+        static_cast<void>(Guard(platform_.dialogs, errorDialog()).run([&] { platform_.application.showSummary(text); }));
     }
 
     platform::Platform& platform_;
     FailureNotes notes_;
     FailureListenerScope listening_;
     std::string folder_;
+    std::unique_ptr<platform::FolderHold> hold_;
     std::optional<RunRecord> record_;
     RecordedUpdate recorded_;
 };

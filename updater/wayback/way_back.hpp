@@ -13,6 +13,7 @@ enum class WayBackEnd {
     Stopped,      // Abort in an error dialog, or the operator's input ended
     NothingDone,  // Não, no folder, or no update to undo
     Refused,      // a backup is missing or damaged: nothing was changed
+    HeldElsewhere,  // another run works on the folder: nothing was changed
 };
 
 // The program's exit code for each end (the README lists them).

@@ -2,7 +2,9 @@
 // The file system. Paths are UTF-8 texts as the core forms them: a folder
 // path followed by a name that begins with a backslash. Names are found
 // without regard to case, as on Windows: an existing file whose name differs
-// only in case is that file; a new file gets the name as written. Every
+// only in case is that file; a new file gets the name as written. A link
+// under a name is never followed to open, create, truncate or replace a
+// file (the operation fails with 75), and listings leave links out. Every
 // operation that fails raises a Failure (53 file not found, 58 file already
 // exists, 70 permission denied, 61 disk full, ...).
 #include <cstdint>
@@ -19,6 +21,10 @@ constexpr std::uint32_t kAttrHidden = 2;
 constexpr std::uint32_t kAttrSystem = 4;
 constexpr std::uint32_t kAttrDirectory = 16;
 constexpr std::uint32_t kAttrArchive = 32;
+// Not an ordinary file: a device, a pipe or a socket.
+constexpr std::uint32_t kAttrDevice = 64;
+// A link (symbolic link, junction, other reparse point) in place of a file.
+constexpr std::uint32_t kAttrReparsePoint = 1024;
 
 // A file of fixed-length records numbered from 1. Closing happens on
 // destruction at the latest; an operation on a closed file fails with 52.
@@ -65,6 +71,13 @@ public:
     virtual void close() = 0;
 };
 
+// A folder held for one run alone; let go on destruction, and by the system
+// when the program ends in any way, a crash included.
+class FolderHold {
+public:
+    virtual ~FolderHold() = default;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -102,6 +115,10 @@ public:
     // file is in no one's use. Ask while this program holds none of them:
     // on Windows its own open handles count as well.
     virtual bool inUse(const std::string& path) = 0;
+    // Takes the folder for this run alone, against every other program (and
+    // every other hold in this one) that asks for it the same way; nothing
+    // when another holds it now. Never waits.
+    virtual std::unique_ptr<FolderHold> holdFolder(const std::string& folder) = 0;
 };
 
 }  // namespace platform

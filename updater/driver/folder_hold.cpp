@@ -1,0 +1,28 @@
+#include "driver/folder_hold.hpp"
+
+#include "common/guard.hpp"
+
+namespace renovex {
+
+std::string heldElsewhereText(const std::string& folder) {
+    return "Outra execução do Renovex ou do Desfaz está trabalhando nesta pasta:\n" + folder +
+           "\n\nEste programa não pode trabalhar nela ao mesmo tempo. Nenhum arquivo foi alterado. Espere a outra "
+           "terminar e, se for preciso, execute este programa novamente.";
+}
+
+FolderClaim claimFolder(platform::Platform& platform, const std::string& folder, const std::string& title,
+                        std::unique_ptr<platform::FolderHold>& hold) {
+    bool elsewhere = false;
+    const StepResult taken = Guard(platform.dialogs, errorDialog()).run([&] {
+        hold = platform.files.holdFolder(folder);
+        elsewhere = hold == nullptr;
+    });
+    if (taken == StepResult::Aborted) return FolderClaim::Stopped;
+    if (taken == StepResult::Ignored) return FolderClaim::Held;
+    if (!elsewhere) return FolderClaim::Held;
+    platform.dialogs.showMessage(platform::MessageBox{heldElsewhereText(folder), title, platform::Buttons::Ok,
+                                                      platform::Icon::Exclamation, platform::DefaultButton::First});
+    return FolderClaim::HeldElsewhere;
+}
+
+}  // namespace renovex
