@@ -272,3 +272,47 @@ TEST(UntrustedRecord, TheWayBackKeepsWhatTheStoreWroteAfterTheUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// An old backup in the way of a conversion goes only as the first run found
+// it: one that appeared or changed between runs is no longer accounted for.
+TEST(UntrustedRecord, AResumedRunDeletesAnOldBackupOnlyAsTheFirstRunFoundIt) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> beforeTheUpdate;  // DadosFit.ant before the first run
+        std::optional<std::string> beforeTheResume;  // what it holds when the run goes on
+        bool resumes;
+    };
+    const std::vector<Case> cases = {
+        {"found by the first run", "backup de 1999", "backup de 1999", true},
+        {"changed since the first run", "backup de 1999", "outro conteudo", false},
+        {"appeared since the first run", std::nullopt, "backup de 1999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation run(waybacktest::kBare);
+        const std::string backup = run.fixture.path("DadosFit.ant");
+        if (c.beforeTheUpdate) run.scripted.writeFile(backup, testsupport::bytesOf(*c.beforeTheUpdate));
+        const Bytes original = run.fixture.file("DadosFit.lpd");
+        run.scripted.crashOn("openRecordFile", "DadosDep", 1);
+        ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
+        if (c.beforeTheResume) run.scripted.writeFile(backup, testsupport::bytesOf(*c.beforeTheResume));
+        const MachineState cut = run.state(true);
+        run.scripted.clearTranscript();
+
+        if (c.resumes) {
+            EXPECT_EQ(run.update(), RunEnd::Completed);
+            EXPECT_EQ(run.fixture.file("DadosFit.ant"), original);
+            const std::string record = run.text("Renovex.log");
+            EXPECT_NE(record.find("encontrado DadosFit.ant tamanho=14 "), std::string::npos) << record;
+            EXPECT_NE(record.find("apagando DadosFit.ant tamanho=14 "), std::string::npos) << record;
+        } else {
+            EXPECT_EQ(run.update(), RunEnd::NothingDone);
+            EXPECT_TRUE(anyBox(run, "DadosFit.ant está no lugar da cópia de DadosFit.lpd"));
+            EXPECT_EQ(differences(run.state(true).files, cut.files), "");
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,5 @@
 #include "driver/update_sequence.hpp"
 
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,7 +118,7 @@ private:
         case 13:
             part("data-caixa", [&] {
                 cash().salvaDataLivrosCx();
-                noteWritten({"PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"});
+                noteWritten(ClsAtualiza::kPositionFileNames);
                 return true;
             });
             break;
@@ -222,7 +221,8 @@ private:
     // The files as the update left them, so that the way back removes them
     // only while they hold just that. One that cannot be read is not
     // recorded: the way back then keeps it.
-    void noteWritten(std::initializer_list<const char*> names) {
+    template <class Names>
+    void noteWritten(const Names& names) {
         for (const char* name : names) {
             FileState state;
             try {

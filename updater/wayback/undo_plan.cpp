@@ -6,6 +6,7 @@
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
+#include "conversion/cls_atualiza.hpp"
 #include "conversion/data_layout.hpp"
 #include "platform/failure.hpp"
 
@@ -39,7 +40,12 @@ public:
         }
         // A file the update made holds nothing, or what the update recorded it wrote.
         for (const std::string& name : recorded_.created) {
-            removeMade(name, [&](const FileState& state) { return state->length == 0 || wroteThis(name, state); });
+            removeMade(name, [&](const FileState& state) {
+                if (state->length == 0 || wroteThis(name, state)) return true;
+                // Cut short after the date stamp and before its line: at most the stamp's own record.
+                return !recorded_.done("data-caixa") && isPositionFile(name) &&
+                       state->length <= static_cast<std::int64_t>(ClsAtualiza::kDateRecordLength);
+            });
         }
         for (const std::string& name : recorded_.foundAbsent) {
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
@@ -59,6 +65,13 @@ private:
     std::string path(const std::string& name) const { return folder_ + "\\" + name; }
 
     using WhatTheUpdateWrote = std::function<bool(const FileState&)>;
+
+    static bool isPositionFile(const std::string& name) {
+        for (const char* position : ClsAtualiza::kPositionFileNames) {
+            if (name == position) return true;
+        }
+        return false;
+    }
 
     bool wroteThis(const std::string& name, const FileState& state) const {
         const auto written = recorded_.written.find(name);
