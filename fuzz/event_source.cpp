@@ -98,9 +98,12 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
     case 2: return Feito{part(input)};
     case 3: {
         const auto& file = pick(input, renovex::kConvertedFiles);
-        return Passe{file.name, input.ConsumeBool() ? std::string(file.name) : file.backup(),
-                     input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
-                     input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max())};
+        Passe start{file.name, input.ConsumeBool() ? std::string(file.name) : file.backup(),
+                    input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
+                    input.ConsumeIntegralInRange<std::int64_t>(0, std::numeric_limits<std::int64_t>::max()),
+                    std::nullopt};
+        if (input.ConsumeBool()) start.source = fingerprint();
+        return start;
     }
     case 4: return Convertido{converted(input), fingerprint(), fingerprint(), failureCount(input)};
     case 5: {
@@ -143,6 +146,16 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
     case 21: return DesfazAtalho{};
     case 22: return DesfazVersao{maybeText(input)};
     case 23: return DesfazErro{anyText(input), anyText(input)};
+    case 24: {
+        if (input.ConsumeBool()) return Encontrado{pick(input, renovex::kConvertedFiles).backup(), fingerprint()};
+        return Encontrado{renovex::kSetAsideFiles[0].backup, fingerprint()};
+    }
+    case 25: return Gravado{pick(input, renovex::kSetAsideFiles).name, fingerprint()};
+    case 26: return Cortada{};
+    case 27: {
+        const std::string name = input.ConsumeBool() ? std::string(converted(input)) : std::string(pick(input, newData));
+        return DesfazMantido{name, renovex::record::keptName(name)};
+    }
     default: {
         const bool completed = input.ConsumeBool();
         return DesfazFim{completed, !completed && input.ConsumeBool()};

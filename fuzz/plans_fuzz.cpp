@@ -2,7 +2,8 @@
 // record (hostile ones included) and any files: a conversion or a
 // set-aside starts only from the recorded original, nothing the plans
 // delete or write over is a recorded original, and the way back names no
-// file but the update's own in the installation folder.
+// file but the update's own in the installation folder, and removes only
+// what the update wrote (anything else it keeps under a name that says so).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
@@ -114,10 +115,17 @@ void nothingReplacedIsAnOriginal(const renovex::RecordedUpdate& recorded, const 
 void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, const Disk& disk,
                                    testsupport::ScriptedPlatform& scripted) {
     const renovex::UndoPlan plan = renovex::planWayBack(scripted.platform().files, kFolder, recorded);
-    for (const std::string& name : plan.removals) {
+    for (const renovex::FileRemoval& removal : plan.removals) {
+        const std::string& name = removal.name;
         require(isUpdateName(name), "the way back removes a file that is not the update's");
         if (isRecordedOriginal(recorded, name, disk[name])) {
             require(false, "the way back removes a recorded original: " + name);
+        }
+        if (removal.keepAs) {
+            require(*removal.keepAs == renovex::record::keptName(name), "a file is kept under another name");
+        } else if (renovex::isNewDataFile(name) && name != "Memos.lpd" && name != "RegMemos.lpd" &&
+                   recorded.wayBack.removed.count(name) == 0) {
+            require(!disk[name] || disk[name]->length == 0, "the way back removes a file the store wrote into");
         }
     }
     for (const renovex::FileRestore& restore : plan.restores) {
@@ -129,6 +137,15 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
         if (plan.problems.empty() && !restore.backupInPlace) {
             require(isRecordedOriginal(recorded, restore.name, disk[restore.backup]),
                     "the way back puts back a backup that is not the recorded original");
+            require(restore.original == *disk[restore.backup], "the way back checks its restore against another file");
+        }
+        // Only a file that is exactly what the update wrote goes; any other is kept.
+        if (!restore.keepAs && !restore.backupInPlace && disk[restore.name] && recorded.wayBack.kept.count(restore.name) == 0) {
+            const auto conversion = recorded.conversions.find(restore.name);
+            const auto written = recorded.written.find(restore.name);
+            const bool made = (conversion != recorded.conversions.end() && conversion->second.madeThis(disk[restore.name])) ||
+                              (written != recorded.written.end() && disk[restore.name] == written->second);
+            require(made, "the way back removes a file the update did not write: " + restore.name);
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "conversion/conversion_pass.hpp"
 #include "pass_fixture.hpp"
@@ -126,7 +127,11 @@ TEST_P(FailureInsideABlock, MeetsTheOperatorAtItsRecordWithTheFilesOfRecordByRec
     PassFixture fixture;
     fixture.scripted.writeFile(fixture.path("Dados.lpd"), oldFile());
     if (c.operation[0] != '\0') {
-        fixture.scripted.failOn(c.operation, c.path, kFailing, false, Failure(c.error));
+        // The start's fingerprint reads the data file first, in 64 KiB chunks.
+        const bool readsTheData = std::string_view(c.operation) == "read" && std::string_view(c.path) == "Dados.lpd";
+        const int fingerprintReads = static_cast<int>((oldFile().size() + 65535) / 65536);
+        fixture.scripted.failOn(c.operation, c.path, kFailing + (readsTheData ? fingerprintReads : 0), false,
+                                Failure(c.error));
         fixture.scripted.answer(c.answer);
     }
     fixture.run(memoPass());

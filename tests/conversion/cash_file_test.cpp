@@ -321,7 +321,9 @@ TEST_F(CashFile, MoreThan32767RecordsConvertNothingAndLeaveTheCashFileInPlace) {
         run();
 
         EXPECT_EQ(scripted.transcriptOf("box"), boxes);
-        EXPECT_EQ(scripted.calls("read") - readsBefore, 1u);  // record 1 only
+        // The fingerprint the start records (in 64 KiB chunks), then record 1 only.
+        const std::size_t fingerprintReads = (old.size() + 65535) / 65536;
+        EXPECT_EQ(scripted.calls("read") - readsBefore, fingerprintReads + 1);
         EXPECT_EQ(scripted.readFile(kCash).size(), old.size());
         EXPECT_FALSE(scripted.exists(kBackup));
         EXPECT_EQ(scripted.exists(kTemp), c.temporaryKept);

@@ -173,7 +173,8 @@ TEST(ConversionPass, AbortLeavesDataFileUntouchedAndClosesBothFiles) {
     PassFixture fixture;
     const Bytes original = numberedBytes(12);
     fixture.scripted.writeFile(fixture.path("Dados.lpd"), original);
-    fixture.scripted.failOn("read", "Dados.lpd", 2, false, Failure(ErrorNumber::DeviceIoError));
+    // The first read is the fingerprint the start records; the second, record 1.
+    fixture.scripted.failOn("read", "Dados.lpd", 3, false, Failure(ErrorNumber::DeviceIoError));
     fixture.scripted.answer(Answer::Abort);
     fixture.run(testPass(4));
     EXPECT_EQ(fixture.scripted.readFile(fixture.path("Dados.lpd")), original);
@@ -186,7 +187,8 @@ TEST(ConversionPass, AbortLeavesDataFileUntouchedAndClosesBothFiles) {
 TEST(ConversionPass, IgnoredReadConvertsWhatTheBufferStillHolds) {
     PassFixture fixture;
     fixture.scripted.writeFile(fixture.path("Dados.lpd"), numberedBytes(12));
-    fixture.scripted.failOn("read", "Dados.lpd", 2, false, Failure(ErrorNumber::DeviceIoError));
+    // The first read is the fingerprint the start records; the second, record 1.
+    fixture.scripted.failOn("read", "Dados.lpd", 3, false, Failure(ErrorNumber::DeviceIoError));
     fixture.scripted.answer(Answer::Ignore);
     fixture.run(testPass(4));
     const Bytes converted = fixture.scripted.readFile(fixture.path("Dados.lpd"));

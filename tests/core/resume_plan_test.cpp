@@ -20,7 +20,9 @@ const FileFingerprint kOldBackup{375, 0x44444444u};
 
 RecordedUpdate recordOf(const std::vector<record::Event>& events) { return renovex::foldEvents(events); }
 
-const record::Passe kStart{"DadosCli.lpd", "DadosCli.lpd", 10, 8};
+// A start as older records wrote it, without the source's fingerprint.
+const record::Passe kStart{"DadosCli.lpd", "DadosCli.lpd", 10, 8, std::nullopt};
+const record::Passe kStartKnown{"DadosCli.lpd", "DadosCli.lpd", 10, 8, kOriginal};
 const record::Convertido kWhole{"DadosCli.lpd", kOriginal, kConverted, 0};
 const record::Convertido kWithErrors{"DadosCli.lpd", kOriginal, kConverted, 1};
 
@@ -50,13 +52,18 @@ TEST(ResumePlan, ConversionsFollowTheFilesAndTheirFingerprints) {
          std::nullopt, kOriginal, A::Convert, true, true},
         {"converted with an ignored error, renames not done", {kStart, kWithErrors}, kOriginal, kConverted,
          std::nullopt, A::Convert, false, true},
-        {"a later pass began since: memos stay", {kStart, kWithErrors, record::Passe{"DadosDep.lpd", "DadosDep.lpd", 50, 16}},
+        {"a later pass began since: memos stay", {kStart, kWithErrors, record::Passe{"DadosDep.lpd", "DadosDep.lpd", 50, 16, std::nullopt}},
          kConverted, std::nullopt, kOriginal, A::Convert, true, false},
         {"the original under both names: from the backup", {kStart, kWhole}, kOriginal, std::nullopt, kOriginal,
          A::Convert, true, true},
         {"the original nowhere", {kStart, kWhole}, kOther, kConverted, kOldBackup, A::Stop},
         {"done, whatever became of the backup since", {kStart, kWhole, record::Feito{"DadosCli.lpd"}},
          kConverted, std::nullopt, kOther, A::Skip},
+        // The start's fingerprint finds the original, also when the lines after it are lost.
+        {"start known, cut while converting", {kStartKnown}, kOriginal, kOther, kOldBackup, A::Convert, false, true},
+        {"start known, its end lost after the renames", {kStartKnown}, kConverted, std::nullopt, kOriginal,
+         A::Convert, true, true},
+        {"start known, the original changed since", {kStartKnown}, kOther, std::nullopt, kOldBackup, A::Stop},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +75,8 @@ TEST(ResumePlan, ConversionsFollowTheFilesAndTheirFingerprints) {
         }
         EXPECT_EQ(plan.memosBackTo.has_value(), c.memosBack);
         if (c.memosBack) {
-            EXPECT_EQ(*plan.memosBackTo, kStart);
+            EXPECT_EQ(plan.memosBackTo->memoTexts, kStart.memoTexts);
+            EXPECT_EQ(plan.memosBackTo->memoIndex, kStart.memoIndex);
         }
     }
 }

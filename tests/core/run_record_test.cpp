@@ -50,7 +50,12 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::Inicio{"05/03/2001", value, std::nullopt},
             record::Etapa{"programa"},
             record::Feito{"DadosCli.lpd"},
-            record::Passe{"DadosCli.lpd", "DadosCli.ant", 17, 8},
+            record::Passe{"DadosCli.lpd", "DadosCli.ant", 17, 8, std::nullopt},
+            record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0, some},
+            record::Encontrado{"DadosCli.ant", some},
+            record::Gravado{"Lumitape.exe", some},
+            record::Cortada{},
+            record::DesfazMantido{"DadosCli.lpd", "DadosCli.lpd.depois"},
             record::Convertido{"Caixa.lpd", {0, 0}, some, 3},
             record::Apagando{"Lumitape110.bin", some},
             record::Apagando{"DadosCli.ant", std::nullopt},
@@ -129,8 +134,12 @@ TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
         {"a path outside", record::Criado{"../outside.txt"}},
         {"an absolute path", record::Criado{"C:\\Windows\\win.ini"}},
         {"a file made elsewhere", record::DesfazRemovido{"DadosCli.lpd"}},
-        {"an unknown conversion", record::Passe{"Outro.lpd", "Outro.lpd", 0, 0}},
-        {"a conversion from a stranger", record::Passe{"DadosCli.lpd", "DadosDep.ant", 0, 0}},
+        {"an unknown conversion", record::Passe{"Outro.lpd", "Outro.lpd", 0, 0, std::nullopt}},
+        {"a conversion from a stranger", record::Passe{"DadosCli.lpd", "DadosDep.ant", 0, 0, std::nullopt}},
+        {"an old backup that is a data file", record::Encontrado{"DadosCli.lpd", some}},
+        {"a written file the update never writes", record::Gravado{"DadosCli.lpd", some}},
+        {"a file kept under another's name", record::DesfazMantido{"DadosCli.lpd", "DadosDep.lpd"}},
+        {"a file kept outside the folder", record::DesfazMantido{"DadosCli.lpd", "..\\DadosCli.lpd.depois"}},
         {"a backup under another name", record::Guardando{"Lumitape.exe", "DadosCli.ant", some}},
         {"an original to delete", record::Apagando{"Lumitape.exe", some}},
         {"a foreign option", record::OpcaoAnterior{"Senha", "x"}},
@@ -165,9 +174,44 @@ TEST(RunRecordText, ATornLineIsEndedBeforeTheNextAppend) {
     const record::ParsedRecord parsed = record::parseRecord(std::string(text.begin(), text.end()));
     EXPECT_EQ(parsed.rejectedLines, 1);  // the torn line, on its own
     EXPECT_FALSE(parsed.tornTail);
-    ASSERT_EQ(parsed.events.size(), 2u);
-    EXPECT_EQ(parsed.events[1], (record::Event{record::Inicio{"06/03/2001", folder, "1.1.0"}}));
+    EXPECT_EQ(parsed.damagedLine, std::nullopt);  // marked as torn, so no damage
+    ASSERT_EQ(parsed.events.size(), 3u);
+    EXPECT_EQ(parsed.events[1], (record::Event{record::Cortada{}}));
+    EXPECT_EQ(parsed.events[2], (record::Event{record::Inicio{"06/03/2001", folder, "1.1.0"}}));
     EXPECT_EQ(renovex::RunRecord(scripted.platform(), folder).read().runs, 2);
+}
+
+// A line that fails its checksum is damage wherever it stands, unless it is
+// the torn last line or a later run marked it as torn; the first one is named.
+TEST(RunRecordText, ADamagedLineIsFoundWhereverItStands) {
+    const std::string inicio = record::format(record::Inicio{"05/03/2001", "C:\\Loja", std::nullopt}) + "\n";
+    const std::string passe = record::format(record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0, {}}) + "\n";
+    const std::string feito = record::format(record::Feito{"DadosCli.lpd"}) + "\n";
+    const std::string cortada = record::format(record::Cortada{}) + "\n";
+    std::string flipped = passe;
+    flipped[3] ^= 0x20;
+    const std::string torn = passe.substr(0, passe.size() / 2);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<int> damaged;
+    };
+    const std::vector<Case> cases = {
+        {"intact", inicio + passe + feito, std::nullopt},
+        {"first line changed", flipped + inicio + feito, 1},
+        {"middle line changed", inicio + flipped + feito, 2},
+        {"last whole line changed", inicio + feito + flipped, 3},
+        {"torn last line", inicio + feito + torn, std::nullopt},
+        {"torn line ended and marked by a later run", inicio + torn + "\n" + cortada + inicio, std::nullopt},
+        {"torn line ended without the mark", inicio + torn + "\n" + inicio, 2},
+        {"a mark after a sound line explains nothing else", inicio + cortada + flipped + feito, 3},
+        {"two damaged lines: the first is named", inicio + flipped + feito + flipped, 2},
+        {"line ends of Windows", inicio.substr(0, inicio.size() - 1) + "\r\n" + flipped, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(record::parseRecord(c.text).damagedLine, c.damaged);
+    }
 }
 
 TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
@@ -176,14 +220,14 @@ TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
         record::OpcaoAnterior{"ImpNotaVda", "0"},
         record::AtalhoAnterior{false},
         record::Guardando{"Lumitape.exe", "Lumitape110.bin", {17, 0x0a1b2c3du}},
-        record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0},
+        record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0, std::nullopt},
         record::Convertido{"DadosCli.lpd", {375, 1}, {347, 7}, 1},
         // A later run reads what the first one wrote, and starts over.
         record::Inicio{"06/03/2001", "C:\\Loja", "1.2.1"},
         record::OpcaoAnterior{"ImpNotaVda", "1"},
         record::AtalhoAnterior{true},
         record::Guardando{"Lumitape.exe", "Lumitape110.bin", {99, 9}},
-        record::Passe{"DadosCli.lpd", "DadosCli.ant", 5, 8},
+        record::Passe{"DadosCli.lpd", "DadosCli.ant", 5, 8, std::nullopt},
         record::Convertido{"DadosCli.lpd", {375, 1}, {347, 9}, 0},
     });
     EXPECT_EQ(recorded.runs, 2);

@@ -33,8 +33,9 @@ const std::string kTitle = "Desfazer a atualização do Lumitape";
 std::string questionBox(const std::string& folder) {
     return boxLine({"Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder +
                         "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
-                        "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). O que foi "
-                        "registrado no Lumitape depois da atualização será perdido.\n\nFeche o Lumitape antes de continuar.",
+                        "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). Os arquivos que o "
+                        "Lumitape alterou depois da atualização não são apagados: ficam guardados com o final "
+                        ".depois.\n\nFeche o Lumitape antes de continuar.",
                     kTitle, Buttons::YesNo, Icon::Question, DefaultButton::Second},
                    Answer::Yes);
 }
@@ -154,12 +155,19 @@ TEST(WayBack, ForeignNamesInTheRecordChangeNothingTheyName) {
     forged += renovex::record::format(renovex::record::Apagando{"Lumitape.exe", std::nullopt}) + "\n";
     forged += "criado DadosDep.lpd\n";  // no checksum at all
     Bytes record = run.scripted.readFile(run.fixture.path("Renovex.log"));
+    const std::size_t firstForged = static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n')) + 1;
     record.insert(record.end(), forged.begin(), forged.end());
     run.scripted.writeFile(run.fixture.path("Renovex.log"), record);
+    const MachineState updated = run.state(true);
 
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
-    EXPECT_EQ(differences(run.state().files, before.files), "");
+    // A line that cannot be read is damage: nothing it names, nor anything else, changes.
+    run.scripted.clearTranscript();
+    EXPECT_EQ(run.wayBack(), WayBackEnd::Refused);
+    EXPECT_NE(run.scripted.transcriptOf("box").back().find("danificado na linha " + std::to_string(firstForged) + ":"),
+              std::string::npos);
+    EXPECT_EQ(differences(run.state(true).files, updated.files), "");
     EXPECT_EQ(run.scripted.readFile(outside), testsupport::bytesOf("not the update's"));
+    EXPECT_NE(run.state().files, before.files);
 }
 
 // The bytes of every original are on the disk under its name or its backup's.

@@ -265,6 +265,7 @@ struct Codec<Passe> {
         line.value("de", e.from);
         line.number("memos", e.memoTexts);
         line.number("indice", e.memoIndex);
+        if (e.source) line.fingerprint(*e.source);
     }
     static std::optional<Passe> read(const LineReader& line) {
         const std::string* name = line.word(0);
@@ -277,7 +278,9 @@ struct Codec<Passe> {
         const ConvertedFileName* file = convertedFileNamed(*name);
         if (file == nullptr || (*from != *name && *from != file->backup())) return std::nullopt;
         if (*texts < 0 || *index < 0) return std::nullopt;
-        return Passe{*name, *from, *texts, *index};
+        const auto source = line.fingerprint();
+        if (!source && (line.value("tamanho") != nullptr || line.value("crc32") != nullptr)) return std::nullopt;
+        return Passe{*name, *from, *texts, *index, source};
     }
 };
 
@@ -338,6 +341,64 @@ struct Codec<Guardando> {
             return std::nullopt;
         }
         return Guardando{*name, *backup, *original};
+    }
+};
+
+// "NAME tamanho=N crc32=X", the name in its role.
+template <class Named, bool (*valid)(const std::string&)>
+struct FingerprintCodec {
+    static void write(const Named& e, LineWriter& line) {
+        line.word(e.name);
+        line.fingerprint(e.fingerprint);
+    }
+    static std::optional<Named> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        const auto fingerprint = line.fingerprint();
+        if (name == nullptr || line.wordCount() != 1 || !fingerprint || !valid(*name)) return std::nullopt;
+        return Named{*name, *fingerprint};
+    }
+};
+bool isOldBackupName(const std::string& name) {
+    for (const ConvertedFileName& file : kConvertedFiles) {
+        if (name == file.backup()) return true;
+    }
+    return name == kSetAsideFiles[0].backup;
+}
+bool isWrittenName(const std::string& name) { return setAsideFileNamed(name) != nullptr || isNewDataFile(name); }
+template <>
+struct Codec<Encontrado> : FingerprintCodec<Encontrado, isOldBackupName> {
+    static constexpr const char* keyword = "encontrado";
+};
+template <>
+struct Codec<Gravado> : FingerprintCodec<Gravado, isWrittenName> {
+    static constexpr const char* keyword = "gravado";
+};
+
+template <>
+struct Codec<Cortada> {
+    static constexpr const char* keyword = "cortada";
+    static void write(const Cortada&, LineWriter& line) { line.word("acima"); }
+    static std::optional<Cortada> read(const LineReader& line) {
+        if (line.wordCount() != 1 || *line.word(0) != "acima") return std::nullopt;
+        return Cortada{};
+    }
+};
+
+template <>
+struct Codec<DesfazMantido> {
+    static constexpr const char* keyword = "desfaz mantido";
+    static void write(const DesfazMantido& e, LineWriter& line) {
+        line.word(e.name);
+        line.word("->");
+        line.word(e.kept);
+    }
+    static std::optional<DesfazMantido> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        if (line.wordCount() != 3 || *line.word(1) != "->" || *line.word(2) != keptName(*name)) return std::nullopt;
+        if (convertedFileNamed(*name) == nullptr && setAsideFileNamed(*name) == nullptr && !isNewDataFile(*name)) {
+            return std::nullopt;
+        }
+        return DesfazMantido{*name, *line.word(2)};
     }
 };
 
@@ -644,6 +705,10 @@ constexpr std::size_t kChecksumWidth = 11;  // " [" + 8 hex digits + "]"
 
 }  // namespace
 
+std::string keptName(std::string_view name) {
+    return std::string(name) + ".depois";
+}
+
 const std::vector<std::string>& updateParts() {
     static const std::vector<std::string> parts = [] {
         std::vector<std::string> all = {"novos-arquivos"};
@@ -690,6 +755,8 @@ std::optional<Event> parse(std::string_view text) {
 ParsedRecord parseRecord(std::string_view text) {
     ParsedRecord parsed;
     std::size_t start = 0;
+    int number = 0;
+    std::optional<int> rejected;  // the last line left out, until the next line says why
     while (start < text.size()) {
         const std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) {
@@ -697,14 +764,25 @@ ParsedRecord parseRecord(std::string_view text) {
             parsed.tornTail = true;
             break;
         }
+        ++number;
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (!line.empty()) {
-            if (std::optional<Event> event = parse(line)) parsed.events.push_back(std::move(*event));
-            else ++parsed.rejectedLines;
+            std::optional<Event> event = parse(line);
+            const bool endsTornLine = event && std::holds_alternative<Cortada>(*event);
+            // Only a line a later run marked as torn is explained; any other is damage.
+            if (rejected && !endsTornLine && !parsed.damagedLine) parsed.damagedLine = rejected;
+            rejected.reset();
+            if (event) {
+                parsed.events.push_back(std::move(*event));
+            } else {
+                ++parsed.rejectedLines;
+                rejected = number;
+            }
         }
         start = end + 1;
     }
+    if (rejected && !parsed.damagedLine) parsed.damagedLine = rejected;
     return parsed;
 }
 

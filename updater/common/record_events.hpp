@@ -47,6 +47,9 @@ struct Passe {
     std::string from;
     std::int64_t memoTexts = 0;
     std::int64_t memoIndex = 0;
+    // What `from` holds as the conversion begins; nothing when it is absent
+    // (it is then converted as an empty file).
+    std::optional<FileFingerprint> source;
     friend bool operator==(const Passe&, const Passe&) = default;
 };
 // The converted file (base.x) and its memos are on the disk; the renames
@@ -73,6 +76,26 @@ struct Guardando {
     std::string backup;
     FileFingerprint original;
     friend bool operator==(const Guardando&, const Guardando&) = default;
+};
+// A backup name already held a file when the first run looked, before any
+// change: the old backup the update may delete in a later run.
+struct Encontrado {
+    std::string name;
+    FileFingerprint fingerprint;
+    friend bool operator==(const Encontrado&, const Encontrado&) = default;
+};
+// The update put a file of its own under the name (the expanded program, a
+// shipped file, a new file it wrote into): the way back removes it only
+// while it still holds this.
+struct Gravado {
+    std::string name;
+    FileFingerprint fingerprint;
+    friend bool operator==(const Gravado&, const Gravado&) = default;
+};
+// The line before this one was torn by a crash and ended by a later run:
+// it announced a change that never began.
+struct Cortada {
+    friend bool operator==(const Cortada&, const Cortada&) = default;
 };
 // A file to set aside was not there when the update first looked.
 struct Ausente {
@@ -145,6 +168,13 @@ struct DesfazRestaurado {
     std::string name;
     friend bool operator==(const DesfazRestaurado&, const DesfazRestaurado&) = default;
 };
+// A file the store changed after the update is about to be kept under
+// `kept` instead of being removed.
+struct DesfazMantido {
+    std::string name;
+    std::string kept;
+    friend bool operator==(const DesfazMantido&, const DesfazMantido&) = default;
+};
 struct DesfazRemovido {
     std::string name;
     friend bool operator==(const DesfazRemovido&, const DesfazRemovido&) = default;
@@ -175,7 +205,7 @@ struct DesfazFim {
 using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Guardando, Ausente, Criado,
                            OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
                            DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
-                           DesfazFim>;
+                           DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido>;
 
 // The event's line, its checksum included, without the line end.
 std::string format(const Event& event);
@@ -186,6 +216,9 @@ std::optional<Event> parse(std::string_view line);
 struct ParsedRecord {
     std::vector<Event> events;
     int rejectedLines = 0;  // complete lines left out
+    // The first line (from 1) left out that is not a torn line a later run
+    // ended: a record damaged where no crash can explain it.
+    std::optional<int> damagedLine;
     bool tornTail = false;  // the last line has no line end
 };
 // Every line of a record's text, in order.
@@ -194,6 +227,10 @@ ParsedRecord parseRecord(std::string_view text);
 // A value as it stands in a line: bare when it is a plain word, otherwise
 // quoted with escapes. Exposed for the tests of hostile values.
 std::string quoted(std::string_view text);
+
+// The name a file the store changed after the update is kept under by the
+// way back ("DadosCli.lpd.depois").
+std::string keptName(std::string_view name);
 
 // The parts of an update as the record names them, in the order they run.
 const std::vector<std::string>& updateParts();

@@ -108,4 +108,17 @@ std::string originalMissingText(const std::string& name, const std::string& back
            "Nenhuma alteração foi feita neste arquivo. Contate o suporte.";
 }
 
+std::string notConvertedByThisUpdateText(const std::string& name) {
+    return name +
+           " já está no formato novo, mas o registro da atualização não mostra que esta atualização o "
+           "converteu.\n\nNenhum arquivo foi alterado: converter de novo um arquivo convertido estragaria os dados "
+           "da loja. Contate o suporte.";
+}
+
+std::string backupNotAccountedText(const std::string& backup, const std::string& name) {
+    return backup + " está no lugar da cópia de " + name +
+           ", e o registro da atualização não diz o que ele contém.\n\nNenhum arquivo foi alterado: apagá-lo poderia "
+           "perder a única cópia de dados da loja. Contate o suporte.";
+}
+
 }  // namespace renovex

@@ -66,5 +66,9 @@ bool mayReplace(const RecordedUpdate& recorded, const std::string& name, const F
 
 // The box that tells the operator a file is not the one the record knows.
 std::string originalMissingText(const std::string& name, const std::string& backup);
+// The box for a file in the new layout that the record does not show this update made.
+std::string notConvertedByThisUpdateText(const std::string& name);
+// The box for a file under a backup name whose content the record does not account for.
+std::string backupNotAccountedText(const std::string& backup, const std::string& name);
 
 }  // namespace renovex

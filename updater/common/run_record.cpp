@@ -18,7 +18,10 @@ struct Folder {
     RecordedUpdate& update;
 
     void operator()(const Inicio& e) {
-        if (!update.present) update.previousVersion = e.previousVersion;
+        if (!update.present) {
+            update.previousVersion = e.previousVersion;
+            update.firstFolder = e.folder;
+        }
         update.present = true;
         ++update.runs;
         update.lastRunEnded = false;
@@ -29,6 +32,8 @@ struct Folder {
         RecordedConversion& conversion = update.conversions[e.name];
         conversion.lastStart = e;
         conversion.converted.reset();
+        // The first fingerprint holds: a redo reads the original from wherever it is.
+        if (!conversion.original) conversion.original = e.source;
         update.lastPassStarted = e.name;
         update.partsBegun.insert(e.name);
     }
@@ -38,6 +43,7 @@ struct Folder {
         // The first fingerprint holds: a redo reads the original from wherever it is.
         if (!found->second.original) found->second.original = e.original;
         found->second.converted = e;
+        found->second.made.push_back(e.converted);
     }
     void operator()(const Apagando&) {}
     // The first fingerprint holds: a later run never sets aside what this
@@ -51,6 +57,13 @@ struct Folder {
         if (update.setAside.count(e.name) == 0) update.foundAbsent.insert(e.name);
     }
     void operator()(const Criado& e) { update.created.insert(e.name); }
+    // Only what the first run found before it changed anything is an old backup.
+    void operator()(const Encontrado& e) {
+        if (update.runs == 1 && update.partsBegun.empty()) update.foundInTheWay.try_emplace(e.name, e.fingerprint);
+    }
+    void operator()(const Gravado& e) { update.written[e.name] = e.fingerprint; }
+    void operator()(const Cortada&) {}
+    void operator()(const DesfazMantido& e) { update.wayBack.kept[e.name] = e.kept; }
     // The first reading holds: a later run would read what this update wrote.
     void operator()(const OpcaoAnterior& e) { update.previousOptions.try_emplace(e.option, e.value); }
     void operator()(const AtalhoAnterior& e) {
@@ -131,6 +144,7 @@ const RecordedUpdate& RunRecord::read() {
     ParsedRecord parsed = parseRecord(text);
     recorded_ = foldEvents(parsed.events);
     recorded_.rejectedLines = parsed.rejectedLines;
+    recorded_.damagedLine = parsed.damagedLine;
     return recorded_;
 }
 
@@ -146,10 +160,11 @@ void RunRecord::append(const std::string& text) {
     const std::int64_t length = file->length();
     if (length > 0) {
         // A line torn by a crash is ended first, so that it stays a line of
-        // its own (rejected by its checksum) and never swallows this one.
+        // its own (rejected by its checksum) and never swallows this one; the
+        // mark after it tells a reader it is torn, not damaged.
         std::uint8_t last[1] = {0};
         file->read(length, last);
-        if (last[0] != '\n') bytes.insert(bytes.begin(), '\n');
+        if (last[0] != '\n') bytes = "\n" + format(Cortada{}) + "\n" + bytes;
     }
     file->write(length + 1, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     file->flush();

@@ -27,9 +27,17 @@ struct RecordStopped {};
 
 // What the record says of one conversion.
 struct RecordedConversion {
-    std::optional<FileFingerprint> original;    // as first recorded before it moved
+    std::optional<FileFingerprint> original;    // as first recorded before it moved (its start, or its end)
     std::optional<record::Passe> lastStart;     // the latest start
     std::optional<record::Convertido> converted;  // since the latest start
+    std::vector<FileFingerprint> made;            // every converted file it recorded, over all runs
+
+    bool madeThis(const std::optional<FileFingerprint>& state) const {
+        for (const FileFingerprint& fingerprint : made) {
+            if (state == fingerprint) return true;
+        }
+        return false;
+    }
 };
 
 // What the way back (Desfaz) has recorded of its own work.
@@ -39,6 +47,7 @@ struct RecordedWayBack {
     std::set<std::string> restoring;  // a backup about to take its name again
     std::set<std::string> restored;   // the original is back under its name
     std::set<std::string> removed;    // files the update made, gone again
+    std::map<std::string, std::string> kept;  // name -> the name it is kept under (changed after the update)
     std::set<std::string> settled;    // options, "atalho", "versao": as they were
 };
 
@@ -49,6 +58,8 @@ struct RecordedUpdate {
     bool lastRunEnded = false;  // the last run wrote its end
     bool completed = false;     // a run ended with every part done
     int rejectedLines = 0;      // lines left out as damaged or foreign
+    std::optional<int> damagedLine;  // the first line left out that no crash explains
+    std::string firstFolder;         // the folder as the first run named it
     std::set<std::string> partsBegun;
     std::set<std::string> partsDone;
     std::map<std::string, RecordedConversion> conversions;
@@ -56,6 +67,8 @@ struct RecordedUpdate {
     std::map<std::string, FileFingerprint> setAside;  // name -> its original's fingerprint
     std::set<std::string> foundAbsent;                // set-aside names not there at the first look
     std::set<std::string> created;                    // new data files this update made
+    std::map<std::string, FileFingerprint> foundInTheWay;  // old backups the first run found
+    std::map<std::string, FileFingerprint> written;        // the program and shipped files as the update left them
     // The version, options and start-up entry as the first run found them.
     std::optional<std::string> previousVersion;
     std::map<std::string, std::optional<std::string>> previousOptions;

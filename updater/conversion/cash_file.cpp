@@ -147,7 +147,7 @@ void ClsAtualiza::atualizaCaixa(RunRecord& record) {
 
     if (!step([&] { flushAndClose(temp, data); })) return;
     if (!recordConverted(guard, files, record, names, *source, nullptr, failures.unresolved())) return;
-    putInPlace(guard, files, record, names, source->fromBackup, failures.unresolved() == 0);
+    putInPlace(guard, platform_, record, names, source->fromBackup, failures.unresolved() == 0);
 }
 
 }  // namespace renovex

@@ -28,6 +28,8 @@ public:
     static constexpr std::size_t kOldCashLength = 20;
     static constexpr std::size_t kNewCashLength = 14;
     static constexpr std::size_t kDateRecordLength = 6;
+    // The files the date stamp writes into, by name.
+    static constexpr std::array<const char*, 3> kPositionFileNames = {"PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"};
 
 private:
     // The date number (ddmmyyyy) of a date text in the short date form;

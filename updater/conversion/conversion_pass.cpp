@@ -127,7 +127,7 @@ private:
     }
 
     bool replaced() {
-        return putInPlace(guard_, files_, services_.record, *names_, source_.fromBackup, failures_->unresolved() == 0);
+        return putInPlace(guard_, services_.platform, services_.record, *names_, source_.fromBackup, failures_->unresolved() == 0);
     }
 
     bool convertRecord(std::int32_t number) {

@@ -2,6 +2,7 @@
 
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
+#include "conversion/data_layout.hpp"
 #include "conversion/memo_store.hpp"
 #include "platform/failure.hpp"
 
@@ -35,23 +36,41 @@ ConvertedFileNames::ConvertedFileNames(const std::string& folderPath, const std:
 
 namespace {
 
-// Deletes a file that is in the way, unless it is the recorded original
-// (a file of another length cannot be, and is not read); the deletion is
-// recorded first. False on Abort.
-bool deleteInTheWay(Guard& guard, platform::FileSystem& files, RunRecord& record, const std::string& path,
-                    const std::string& name, const std::optional<FileFingerprint>& original) {
-    bool present = false;
+enum class InTheWay { Clear, Kept, Aborted };
+
+void stopBox(platform::Platform& platform, const std::string& text) {
+    platform.dialogs.showMessage(
+        platform::MessageBox{text, "Erro", platform::Buttons::Ok, platform::Icon::Stop, platform::DefaultButton::First});
+}
+
+// Deletes a file that is in the way, once its fingerprint is recorded, and
+// only when the record proves what it is: never a recorded original; in a
+// resumed run only an old backup as the first run found it, or a converted
+// file this update made. Anything else is kept, with a box that names it,
+// and the file's renames wait for a later run.
+InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& record, const std::string& path,
+                        const std::string& name, const std::string& dataName,
+                        const std::optional<FileFingerprint>& original) {
     FileState state;
-    const StepResult looked = guard.run([&] {
-        present = fileExists(files, path);
-        if (present && original && files.fileLength(path) == original->length) state = fingerprintOf(files, path);
-    });
-    if (looked == StepResult::Aborted) return false;
-    // Not known, or no file: nothing is deleted unseen.
-    if (looked != StepResult::Done || !present) return true;
-    if (state && state == original) return true;
+    const StepResult looked = guard.run([&] { state = fileStateOf(platform.files, path); });
+    if (looked == StepResult::Aborted) return InTheWay::Aborted;
+    // Not known: nothing is deleted unseen, and nothing is renamed over it.
+    if (looked != StepResult::Done) return InTheWay::Kept;
+    if (!state || state == original) return InTheWay::Clear;
+    const RecordedUpdate& recorded = record.recorded();
+    bool proven = mayReplace(recorded, name, state);
+    if (proven && recorded.runs > 1) {
+        const auto found = recorded.foundInTheWay.find(name);
+        const auto conversion = recorded.conversions.find(dataName);
+        proven = (found != recorded.foundInTheWay.end() && found->second == state) ||
+                 (conversion != recorded.conversions.end() && conversion->second.madeThis(state));
+    }
+    if (!proven) {
+        stopBox(platform, name == dataName ? notConvertedByThisUpdateText(name) : backupNotAccountedText(name, dataName));
+        return InTheWay::Kept;
+    }
     record.write(record::Apagando{name, state});
-    return guard.proceed([&] { files.remove(path); });
+    return guard.proceed([&] { platform.files.remove(path); }) ? InTheWay::Clear : InTheWay::Aborted;
 }
 
 }  // namespace
@@ -79,18 +98,32 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
         if (guard.run([&] { files.syncFolder(names.folder); }) == StepResult::Done) record.partDone(names.name());
         return std::nullopt;
     case ConversionAction::FinishRenames:
-        putInPlace(guard, files, record, names, plan.fromBackup, true);
+        putInPlace(guard, platform, record, names, plan.fromBackup, true);
         return std::nullopt;
     case ConversionAction::Stop:
-        platform.dialogs.showMessage(platform::MessageBox{
-            originalMissingText(names.name(), names.backupName), "Erro", platform::Buttons::Ok,
-            platform::Icon::Stop, platform::DefaultButton::First});
+        stopBox(platform, originalMissingText(names.name(), names.backupName));
         return std::nullopt;
     case ConversionAction::Convert: break;
+    }
+    FileState source;
+    if (guard.run([&] { source = fileStateOf(files, plan.fromBackup ? names.backup : names.data); }) !=
+        StepResult::Done) {
+        return std::nullopt;
+    }
+    // A resumed run converts only the old layout: a file converted already
+    // would be ruined. A first run converts what it finds, as always (a
+    // folder converted before it has new settings, which stop it earlier).
+    const ConvertedDataFile* layout = convertedDataFileNamed(names.name());
+    const bool proven = plan.original && source == plan.original;
+    if (record.recorded().runs > 1 && !proven && source && layout != nullptr &&
+        layoutOf(*layout, source->length) == DataLayout::New) {
+        stopBox(platform, notConvertedByThisUpdateText(plan.fromBackup ? names.backupName : names.name()));
+        return std::nullopt;
     }
     record::Passe start;
     start.name = names.name();
     start.from = plan.fromBackup ? names.backupName : names.name();
+    start.source = source;
     if (plan.memosBackTo) {
         start.memoTexts = plan.memosBackTo->memoTexts;
         start.memoIndex = plan.memosBackTo->memoIndex;
@@ -126,20 +159,22 @@ bool recordConverted(Guard& guard, platform::FileSystem& files, RunRecord& recor
     return true;
 }
 
-bool putInPlace(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
+bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, const ConvertedFileNames& names,
                 bool fromBackup, bool clean) {
+    platform::FileSystem& files = platform.files;
     const FailureCounter failures;
     const auto conversion = record.recorded().conversions.find(names.name());
     const std::optional<FileFingerprint> original =
         conversion == record.recorded().conversions.end() ? std::nullopt : conversion->second.original;
-    if (fromBackup) {
-        // The original stays the backup; the data file is no original (or
-        // the backup holds the same bytes).
-        if (!deleteInTheWay(guard, files, record, names.data, names.name(), std::nullopt)) return false;
-    } else {
-        if (!deleteInTheWay(guard, files, record, names.backup, names.backupName, original)) return false;
-        if (!guard.proceed([&] { files.rename(names.data, names.backup); })) return false;
+    // The original stays the backup (fromBackup), or the data file becomes it.
+    const std::string& inTheWay = fromBackup ? names.data : names.backup;
+    const std::string& wayName = fromBackup ? names.name() : names.backupName;
+    switch (deleteInTheWay(guard, platform, record, inTheWay, wayName, names.name(), original)) {
+    case InTheWay::Aborted: return false;
+    case InTheWay::Kept: return true;
+    case InTheWay::Clear: break;
     }
+    if (!fromBackup && !guard.proceed([&] { files.rename(names.data, names.backup); })) return false;
     if (!guard.proceed([&] { files.rename(names.converted, names.data); })) return false;
     if (!guard.proceed([&] { files.syncFolder(names.folder); })) return false;
     bool inPlace = false;

@@ -59,9 +59,10 @@ bool recordConverted(Guard& guard, platform::FileSystem& files, RunRecord& recor
                      const ConversionSource& source, MemoStore* memos, int unresolvedFailures);
 
 // Puts the converted file in place, the original becoming (or staying) the
-// backup; each deletion is recorded first and never touches an original.
+// backup; each deletion is recorded first, with the fingerprint of what it
+// deletes, and touches only what the record proves is no original.
 // Recorded as done when it is in place and `clean`. False on Abort.
-bool putInPlace(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
+bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, const ConvertedFileNames& names,
                 bool fromBackup, bool clean);
 
 }  // namespace renovex

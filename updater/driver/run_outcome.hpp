@@ -40,9 +40,6 @@ constexpr const char* kWayBackUnfinished =
     "A volta à versão anterior (Desfaz) desta pasta não terminou.\n\n"
     "Execute o Desfaz novamente para terminá-la; depois o Renovex poderá atualizar esta pasta.\n\n"
     "Nenhum arquivo foi alterado.";
-constexpr const char* kRecordUnreadable =
-    "O registro da atualização (Renovex.log) desta pasta não pôde ser lido: está danificado ou não é de "
-    "uma atualização do Renovex.\n\nNenhum arquivo foi alterado. Contate o suporte.";
 constexpr const char* kConvertedWithoutRecord =
     "Os arquivos desta pasta já estão no formato da versão 1.2.1, mas o registro da atualização "
     "(Renovex.log) não foi encontrado.\n\nNenhum arquivo foi alterado. Contate o suporte.";

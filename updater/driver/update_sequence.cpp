@@ -6,6 +6,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
 #include "conversion/cls_atualiza.hpp"
 #include "conversion/conversion_driver.hpp"
@@ -16,6 +17,7 @@
 #include "driver/preflight.hpp"
 #include "driver/previous_state.hpp"
 #include "driver/progress_window.hpp"
+#include "driver/record_agreement.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_outcome.hpp"
 #include "driver/run_summary.hpp"
@@ -122,6 +124,7 @@ private:
         case 13:
             part("data-caixa", [&] {
                 cash().salvaDataLivrosCx();
+                noteWritten(ClsAtualiza::kPositionFileNames);
                 return true;
             });
             break;
@@ -190,10 +193,10 @@ private:
         if (!noPlantedLinks(platform_, folder_, kTitle)) return Flow::QuietEnd;
         record_.emplace(platform_, folder_);
         const RecordedUpdate& recorded = record_->read();
-        // Lines but no run in them: damaged or foreign; nothing here can be trusted.
-        if (!recorded.present && recorded.rejectedLines > 0) {
-            showMessage(kRecordUnreadable, Buttons::Ok, Icon::Stop);
-            return Flow::QuietEnd;
+        // A record that is damaged or another folder's cannot be followed.
+        if (auto refused = damagedRecord(recorded, record_->path(), "Renovex")) return refuse(*refused);
+        if (auto refused = foreignRecord(platform_.files, folder_, recorded, record_->path(), "Renovex")) {
+            return refuse(*refused);
         }
         // Half restored by the way back: only Desfaz may go on from here.
         if (recorded.wayBack.started) {
@@ -208,6 +211,8 @@ private:
             showMessage(kConvertedWithoutRecord, Buttons::Ok, Icon::Exclamation);
             return Flow::QuietEnd;
         }
+        // The files must be what the record says before anything is asked or changed.
+        if (auto refused = disagreementBeforeUpdate(platform_.files, folder_, recorded)) return refuse(*refused);
         if (recorded.present) {
             const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
             if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
@@ -215,11 +220,40 @@ private:
         // Before this run's first line: a run refused here began nothing, and
         // an interrupted update stays the one a later run is asked to finish.
         if (!preflightChecks(platform_, folder_, *record_)) return Flow::QuietEnd;
-        record_->write(record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()});
+        const bool firstRun = !record_->recorded().present;
+        std::vector<record::Event> opening{
+            record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()}};
+        // What the first run finds in the way is what a later run may delete.
+        if (firstRun) {
+            const std::vector<record::Event> found = oldBackupsFound(platform_.files, folder_);
+            opening.insert(opening.end(), found.begin(), found.end());
+        }
+        record_->write(opening);
         tally_.recordTo(&*record_);
         ignoredAtStart_ = tally_.ignored();
         platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
         return Flow::Next;
+    }
+
+    // The files as the update left them, so that the way back removes them
+    // only while they hold just that. One that cannot be read is not
+    // recorded: the way back then keeps it.
+    template <class Names>
+    void noteWritten(const Names& names) {
+        for (const char* name : names) {
+            FileState state;
+            try {
+                state = fileStateOf(platform_.files, folder_ + "\\" + name);
+            } catch (const platform::Failure&) {
+                continue;
+            }
+            if (state) record_->write(record::Gravado{name, *state});
+        }
+    }
+
+    Flow refuse(const RecordRefusal& refusal) {
+        showMessage(refusal.text, Buttons::Ok, Icon::Stop);
+        return Flow::QuietEnd;
     }
 
     std::optional<std::string> installedVersion() {
@@ -239,7 +273,7 @@ private:
         return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == kNewSettingsLength;
     }
 
-    Answer showMessage(const char* text, Buttons buttons, Icon icon) {
+    Answer showMessage(const std::string& text, Buttons buttons, Icon icon) {
         return platform_.dialogs.showMessage(
             MessageBox{text, "Atualização do Lumitape", buttons, icon, DefaultButton::First});
     }

@@ -27,7 +27,7 @@ public:
         bool expanded = false;
         if (!setAside(kSetAsideFiles[0])) return false;
         if (!report(0.1f)) return false;
-        if (!whenPresent(kCompressedProgramName, [&] { files().remove(installed(kCompressedProgramName)); })) return false;
+        if (!removeCompressedCopy(true)) return false;
         if (!report(0.2f)) return false;
         if (!step([&] { files().copy(shipped(kCompressedProgramName), installed(kCompressedProgramName)); })) return false;
         if (!report(0.45f)) return false;
@@ -38,9 +38,10 @@ public:
             })) {
             return false;
         }
+        if (expanded && !noteWritten(kProgramName)) return false;
         if (!report(0.7f)) return false;
         // The compressed copy goes whatever the expansion's outcome.
-        if (!step([&] { files().remove(installed(kCompressedProgramName)); })) return false;
+        if (!removeCompressedCopy(false)) return false;
         if (!report(0.8f)) return false;
         // No backup is cleared first: a backup left by an earlier run makes
         // the rename fail, and the operator decides.
@@ -103,7 +104,38 @@ private:
 
     // The shipped file takes the name unless the original is still there.
     bool placeShipped(const char* name) {
-        return whenReplaceable(name, [&] { files().copy(shipped(name), installed(name)); });
+        bool copied = false;
+        if (!whenReplaceable(name, [&] {
+                files().copy(shipped(name), installed(name));
+                copied = true;
+            })) {
+            return false;
+        }
+        return !copied || noteWritten(name);
+    }
+
+    // What the update left under the name, so that the way back removes it
+    // only while it holds just that. Not known: the way back keeps the file.
+    bool noteWritten(const char* name) {
+        FileState state;
+        const StepResult looked = guard_.run([&] { state = fileStateOf(files(), installed(name)); });
+        if (looked == StepResult::Aborted) return false;
+        if (looked == StepResult::Done && state) record_.write(record::Gravado{name, *state});
+        return true;
+    }
+
+    // The update's own compressed copy; its deletion is recorded with what
+    // it deletes. `onlyWhenPresent`: the first removal, of a copy that is
+    // there; the second runs whatever the existence test says (Ignore after
+    // a failed test goes on with the removal).
+    bool removeCompressedCopy(bool onlyWhenPresent) {
+        FileState state;
+        const StepResult looked =
+            guard_.run([&] { state = fileStateOf(files(), installed(kCompressedProgramName)); });
+        if (looked == StepResult::Aborted) return false;
+        if (onlyWhenPresent && looked == StepResult::Done && !state) return true;
+        if (looked != StepResult::Done || state) record_.write(record::Apagando{kCompressedProgramName, state});
+        return step([&] { files().remove(installed(kCompressedProgramName)); });
     }
 
     // Runs the change only when the file under `name` was set aside (or was
@@ -133,16 +165,6 @@ private:
 
     bool report(float status) {
         return step([&] { progress_.updtStatus(status); });
-    }
-
-    // The existence test and the operation it guards are two steps: Ignore
-    // after a failed test goes on with the operation.
-    bool whenPresent(const char* name, const std::function<void()>& action) {
-        bool present = false;
-        StepResult tested = guard_.run([&] { present = fileExists(files(), installed(name)); });
-        if (tested == StepResult::Aborted) return false;
-        if (tested == StepResult::Done && !present) return true;
-        return step(action);
     }
 
     platform::Platform& platform_;

@@ -1,9 +1,13 @@
 #include "wayback/undo_plan.hpp"
 
+#include <functional>
+
 #include "common/checksum.hpp"
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
+#include "conversion/cls_atualiza.hpp"
+#include "conversion/data_layout.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -18,24 +22,41 @@ public:
     UndoPlan plan() {
         for (const ConvertedFileName& file : kConvertedFiles) {
             const auto conversion = recorded_.conversions.find(file.name);
-            // Never begun: untouched.
-            if (conversion == recorded_.conversions.end()) continue;
+            const std::size_t restores = plan_.restores.size();
             // Never converted whole: nothing moved, only its unfinished file goes.
-            if (!conversion->second.original) remove(file.temporary());
-            else planRestore(file.name, file.backup(), *conversion->second.original, {file.temporary()});
+            if (conversion != recorded_.conversions.end() && !conversion->second.original) remove(file.temporary());
+            if (conversion != recorded_.conversions.end() && conversion->second.original) {
+                planRestore(file.name, file.backup(), *conversion->second.original, {file.temporary()},
+                            [&](const FileState& state) { return conversion->second.madeThis(state); });
+            }
+            // Whatever the record says or leaves out, a file left in the new layout is no way back.
+            if (plan_.restores.size() == restores) checkNotConverted(file);
         }
         for (const SetAsideFileName& file : kSetAsideFiles) {
             const auto setAside = recorded_.setAside.find(file.name);
-            if (setAside != recorded_.setAside.end()) planRestore(file.name, file.backup, setAside->second, {});
+            if (setAside == recorded_.setAside.end()) continue;
+            planRestore(file.name, file.backup, setAside->second, {},
+                        [&](const FileState& state) { return wroteThis(file.name, state); });
         }
-        for (const std::string& name : recorded_.created) remove(name);
-        for (const std::string& name : recorded_.foundAbsent) remove(name);
+        // A file the update made holds nothing, or what the update recorded it wrote.
+        for (const std::string& name : recorded_.created) {
+            removeMade(name, [&](const FileState& state) {
+                if (state->length == 0 || wroteThis(name, state)) return true;
+                // Cut short after the date stamp and before its line: at most the stamp's own record.
+                return !recorded_.done("data-caixa") && isPositionFile(name) &&
+                       state->length <= static_cast<std::int64_t>(ClsAtualiza::kDateRecordLength);
+            });
+        }
+        for (const std::string& name : recorded_.foundAbsent) {
+            removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
+        }
         if (recorded_.partsBegun.count("programa") != 0) remove(kCompressedProgramName);
         for (const auto& [option, value] : recorded_.previousOptions) {
             if (way().settled.count(option) == 0) plan_.options.push_back(option);
         }
         plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count("atalho") == 0;
         plan_.version = recorded_.partsBegun.count("versao") != 0 && way().settled.count("versao") == 0;
+        planMemoStore();
         return std::move(plan_);
     }
 
@@ -43,11 +64,50 @@ private:
     const RecordedWayBack& way() const { return recorded_.wayBack; }
     std::string path(const std::string& name) const { return folder_ + "\\" + name; }
 
+    using WhatTheUpdateWrote = std::function<bool(const FileState&)>;
+
+    static bool isPositionFile(const std::string& name) {
+        for (const char* position : ClsAtualiza::kPositionFileNames) {
+            if (name == position) return true;
+        }
+        return false;
+    }
+
+    bool wroteThis(const std::string& name, const FileState& state) const {
+        const auto written = recorded_.written.find(name);
+        return written != recorded_.written.end() && state == written->second;
+    }
+
+    FileState stateOf(const std::string& name) { return fileStateOf(files_, path(name)); }
+
+    // A name to keep a file under must be free, or this way back's own.
+    std::optional<std::string> keepName(const std::string& name) {
+        const std::string kept = record::keptName(name);
+        if (way().kept.count(name) == 0 && fileExists(files_, path(kept))) {
+            plan_.problems.push_back(kept + ": já existe (guarde-o em outro lugar antes)");
+        }
+        return kept;
+    }
+
+    void checkNotConverted(const ConvertedFileName& file) {
+        const ConvertedDataFile* layout = convertedDataFileNamed(file.name);
+        try {
+            const std::string data = path(file.name);
+            if (layout == nullptr || !fileExists(files_, data)) return;
+            if (layoutOf(*layout, files_.fileLength(data)) != DataLayout::New) return;
+        } catch (const platform::Failure& failure) {
+            plan_.problems.push_back(std::string(file.name) + ": não pôde ser lido (" + failure.description() + ")");
+            return;
+        }
+        plan_.stillConverted.push_back(file.name);
+        if (pointsIntoMemos(*layout)) plan_.memoStoreKeptFor.push_back(file.name);
+    }
+
     // Where the original is decides, as for the update: under its name there
     // is nothing to restore; at the backup name it takes the name back; once
     // an earlier way back gave it the name, only the leftovers go.
     void planRestore(const std::string& name, const std::string& backup, const FileFingerprint& original,
-                     std::vector<std::string> leftovers) {
+                     std::vector<std::string> leftovers, const WhatTheUpdateWrote& updateWrote) {
         if (way().restored.count(name) != 0) return;
         // The backup first: when it is the original, the file under the name
         // (perhaps a running program that cannot be read) need not be read.
@@ -66,14 +126,29 @@ private:
         }
         const bool begun = way().restoring.count(name) != 0;
         switch (locateOriginal(original, atName, atBackup)) {
-        case OriginalAt::Backup:
-            plan_.restores.push_back({name, backup, false, std::move(leftovers)});
+        case OriginalAt::Backup: {
+            FileRestore restore{name, backup, false, std::move(leftovers), original, std::nullopt};
+            // What the store wrote with the new version stays, under a name that says so.
+            if (way().kept.count(name) != 0) {
+                restore.keepAs = way().kept.at(name);
+            } else {
+                try {
+                    atName = fileStateOf(files_, path(name));
+                } catch (const platform::Failure& failure) {
+                    plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
+                    return;
+                }
+                if (atName && !updateWrote(atName)) restore.keepAs = keepName(name);
+            }
+            if (restore.keepAs && pointsIntoMemosNamed(name)) keptPointingIntoMemos_ = true;
+            plan_.restores.push_back(std::move(restore));
             return;
+        }
         case OriginalAt::Name:
         case OriginalAt::Both:
             // Never moved, or moved back by an earlier way back: what is left
             // of the update's files goes.
-            if (begun) plan_.restores.push_back({name, backup, true, std::move(leftovers)});
+            if (begun) plan_.restores.push_back({name, backup, true, std::move(leftovers), original, std::nullopt});
             else for (const std::string& leftover : leftovers) remove(leftover);
             return;
         case OriginalAt::Nowhere: break;
@@ -85,17 +160,70 @@ private:
         else plan_.problems.push_back(where + ": está danificado (não confere com o registro)");
     }
 
-    void remove(const std::string& name) {
-        if (way().removed.count(name) == 0) plan_.removals.push_back(name);
+    static bool pointsIntoMemosNamed(const std::string& name) {
+        const ConvertedDataFile* file = convertedDataFileNamed(name);
+        return file != nullptr && pointsIntoMemos(*file);
     }
+
+    void remove(const std::string& name) {
+        if (way().removed.count(name) == 0) plan_.removals.push_back({name, std::nullopt});
+    }
+
+    // A new data file the update made empty: the store may have written into it since.
+    void removeMade(const std::string& name, const WhatTheUpdateWrote& updateWrote) {
+        if (way().removed.count(name) != 0) return;
+        if (const auto kept = way().kept.find(name); kept != way().kept.end()) {
+            plan_.removals.push_back({name, kept->second});
+            return;
+        }
+        FileState state;
+        try {
+            state = stateOf(name);
+        } catch (const platform::Failure& failure) {
+            plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
+            return;
+        }
+        const bool memoStore = name == kMemoTexts || name == kMemoIndex;
+        const bool asMade = !state || updateWrote(state);
+        if (memoStore) {
+            memoStore_.push_back(name);
+            return;
+        }
+        plan_.removals.push_back({name, asMade ? std::nullopt : keepName(name)});
+    }
+
+    // The memo store goes with the converted files that point into it: it
+    // stays while one stays converted, and is kept beside one that is kept.
+    void planMemoStore() {
+        for (const std::string& name : memoStore_) {
+            if (!plan_.memoStoreKeptFor.empty()) continue;
+            plan_.removals.push_back({name, keptPointingIntoMemos_ ? keepName(name) : std::nullopt});
+        }
+    }
+
+    static constexpr const char* kMemoTexts = "Memos.lpd";
+    static constexpr const char* kMemoIndex = "RegMemos.lpd";
 
     platform::FileSystem& files_;
     const std::string& folder_;
     const RecordedUpdate& recorded_;
     UndoPlan plan_;
+    std::vector<std::string> memoStore_;  // its files the update made
+    bool keptPointingIntoMemos_ = false;
 };
 
 }  // namespace
+
+std::vector<std::string> keptFiles(const UndoPlan& plan) {
+    std::vector<std::string> kept;
+    for (const FileRestore& restore : plan.restores) {
+        if (restore.keepAs) kept.push_back(restore.name + " → " + *restore.keepAs);
+    }
+    for (const FileRemoval& removal : plan.removals) {
+        if (removal.keepAs) kept.push_back(removal.name + " → " + *removal.keepAs);
+    }
+    return kept;
+}
 
 std::string setAsideNewName(const std::string& name) {
     return name + ".novo";

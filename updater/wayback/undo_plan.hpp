@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/checksum.hpp"
 #include "common/run_record.hpp"
 #include "platform/files.hpp"
 
@@ -22,16 +23,33 @@ struct FileRestore {
     // file (name.novo) and the leftovers are left to remove.
     bool backupInPlace = false;
     std::vector<std::string> leftovers;  // the update's unfinished files ("DadosCli.x")
+    FileFingerprint original;            // what the name must hold once the backup took it
+    // The file under the name is not what the update wrote (the store used
+    // the new version): it is kept under this name instead of being removed.
+    std::optional<std::string> keepAs;
+};
+
+// A file the update made; one the store wrote into since is kept, not removed.
+struct FileRemoval {
+    std::string name;
+    std::optional<std::string> keepAs;
 };
 
 struct UndoPlan {
     std::vector<FileRestore> restores;    // in the order the update made the changes
-    std::vector<std::string> removals;    // files the update made, removed when present
+    std::vector<FileRemoval> removals;    // files the update made, removed (or kept) when present
+    // Files in the new layout the record gives no way back for: they stay
+    // converted, and so does the memo store they point into.
+    std::vector<std::string> stillConverted;
+    std::vector<std::string> memoStoreKeptFor;  // the files it is kept for
     std::vector<std::string> options;     // printing options to put back
     bool startupEntry = false;            // the start-up entry the update made goes
     bool version = false;                 // the version value goes back
     std::vector<std::string> problems;    // "DadosCli.ant: não foi encontrado"; not empty: nothing may change
 };
+
+// "DadosCli.lpd → DadosCli.lpd.depois", for each file the plan keeps.
+std::vector<std::string> keptFiles(const UndoPlan& plan);
 
 // The name a replaced file has while its backup takes its place.
 std::string setAsideNewName(const std::string& name);

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "common/checksum.hpp"
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "driver/registry_values.hpp"
@@ -21,7 +22,7 @@ public:
 
     UndoReport run(const UndoPlan& plan) {
         for (const FileRestore& restore : plan.restores) restoreFile(restore);
-        for (const std::string& name : plan.removals) removeFile(name);
+        for (const FileRemoval& removal : plan.removals) removeFile(removal);
         for (const std::string& option : plan.options) restoreOption(option);
         if (plan.startupEntry) removeStartupEntry();
         if (plan.version) restoreVersion();
@@ -65,14 +66,17 @@ private:
     // the original is on the disk under one of its two names.
     void restoreFile(const FileRestore& restore) {
         const std::string what = "Restaurando " + restore.name + " a partir de " + restore.backup;
-        const std::string newFile = setAsideNewName(restore.name);
+        // What the store wrote since the update is kept; only the update's own file goes.
+        const std::string aside = restore.keepAs ? *restore.keepAs : setAsideNewName(restore.name);
         bool done = true;
         if (!restore.backupInPlace) {
             const bool begun = record_.recorded().wayBack.restoring.count(restore.name) != 0;
             done = (begun || note(record::DesfazRestaurando{restore.name, restore.backup})) &&
+                   (!restore.keepAs || record_.recorded().wayBack.kept.count(restore.name) != 0 ||
+                    note(record::DesfazMantido{restore.name, aside})) &&
                    step(what, [&] {
                        if (!fileExists(files(), path(restore.name))) return;
-                       files().rename(path(restore.name), path(newFile));
+                       files().rename(path(restore.name), path(aside));
                        files().syncFolder(folder_);
                    }) &&
                    step(what, [&] {
@@ -80,8 +84,15 @@ private:
                        files().syncFolder(folder_);
                    });
         }
+        // Told restored only when the name holds the original again.
+        bool verified = false;
+        done = done && step(what, [&] { verified = fingerprintOf(files(), path(restore.name)) == restore.original; });
+        if (done && !verified) {
+            report_.left.push_back(restore.name + " não confere com a cópia que a atualização guardou");
+            return;
+        }
         done = done && step(what, [&] {
-                   removeIfPresent(newFile);
+                   if (!restore.keepAs) removeIfPresent(aside);
                    for (const std::string& leftover : restore.leftovers) removeIfPresent(leftover);
                    files().syncFolder(folder_);
                }) &&
@@ -89,7 +100,9 @@ private:
         outcome(done, restore.name + " ← " + restore.backup, restore.name + " não voltou a ser a cópia " + restore.backup);
     }
 
-    void removeFile(const std::string& name) {
+    void removeFile(const FileRemoval& removal) {
+        if (removal.keepAs) return keepFile(removal.name, *removal.keepAs);
+        const std::string& name = removal.name;
         bool wasThere = false;
         const bool done = step("Removendo " + name, [&] {
                               wasThere = fileExists(files(), path(name));
@@ -100,6 +113,18 @@ private:
         // A file the update had already taken away again is no news.
         if (done && !wasThere) return;
         outcome(done, name + " removido", name + " não foi removido");
+    }
+
+    // A file the update made and the store wrote into since: kept under a
+    // name that says so, in place of being removed.
+    void keepFile(const std::string& name, const std::string& kept) {
+        const bool done = (record_.recorded().wayBack.kept.count(name) != 0 || note(record::DesfazMantido{name, kept})) &&
+                          step("Guardando " + name + " como " + kept, [&] {
+                              if (fileExists(files(), path(name))) files().rename(path(name), path(kept));
+                              files().syncFolder(folder_);
+                          }) &&
+                          note(record::DesfazRemovido{name});
+        outcome(done, name + " guardado como " + kept, name + " não foi guardado como " + kept);
     }
 
     void restoreOption(const std::string& option) {

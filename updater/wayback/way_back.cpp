@@ -10,6 +10,7 @@
 #include "driver/folder_discovery.hpp"
 #include "driver/folder_hold.hpp"
 #include "driver/planted_links.hpp"
+#include "driver/record_agreement.hpp"
 #include "driver/run_summary.hpp"
 #include "wayback/record_archive.hpp"
 #include "wayback/undo_plan.hpp"
@@ -84,6 +85,17 @@ private:
         StepResult read = guard.run([&] { recorded_ = record_->read(); });
         if (read == StepResult::Aborted) return WayBackEnd::Stopped;
         if (read != StepResult::Done) return WayBackEnd::NothingDone;
+        // A record that is damaged or another folder's cannot be followed.
+        std::optional<RecordRefusal> refused = damagedRecord(recorded_, record_->path(), "Desfaz");
+        read = guard.run([&] {
+            if (!refused) refused = foreignRecord(platform_.files, folder_, recorded_, record_->path(), "Desfaz");
+        });
+        if (read == StepResult::Aborted) return WayBackEnd::Stopped;
+        if (read != StepResult::Done) return WayBackEnd::NothingDone;
+        if (refused) {
+            showMessage(refused->text, Buttons::Ok, Icon::Stop);
+            return WayBackEnd::Refused;
+        }
         if (!recorded_.present) return nothingToUndo();
         if (recorded_.wayBack.completed) return finish({});
 
@@ -92,15 +104,25 @@ private:
         if (read == StepResult::Aborted) return WayBackEnd::Stopped;
         if (read != StepResult::Done) return WayBackEnd::NothingDone;
         if (!plan.problems.empty()) return refuse(plan.problems);
-        if (!confirmed()) return WayBackEnd::NothingDone;
+        if (!confirmed(plan)) return WayBackEnd::NothingDone;
 
         record_->write(record::DesfazInicio{recordDate(platform_.clock.today())});
         notes_.recordTo(&*record_);
         platform_.application.setInterruptionNotice(kInterruptedDuringWayBack);
         UndoReport report = carryOutWayBack(platform_, folder_, *record_, plan, recorded_);
+        // Files left converted are no way back, whatever the steps did.
+        for (const std::string& name : plan.stillConverted) {
+            report.left.push_back(name + " continua no formato novo: o registro da atualização não mostra de onde "
+                                         "ele volta");
+        }
+        if (!plan.memoStoreKeptFor.empty()) {
+            report.left.push_back("Memos.lpd e RegMemos.lpd continuam na pasta: " + joined(plan.memoStoreKeptFor) +
+                                  (plan.memoStoreKeptFor.size() == 1 ? " aponta" : " apontam") + " para eles");
+        }
+        if (report.progress == UndoProgress::Done && !report.left.empty()) report.progress = UndoProgress::Incomplete;
         switch (report.progress) {
         case UndoProgress::Aborted: record_->write(record::DesfazFim{false, true}); return WayBackEnd::Stopped;
-        case UndoProgress::Incomplete: return incomplete(report);
+        case UndoProgress::Incomplete: return incomplete(report, !plan.stillConverted.empty());
         case UndoProgress::Done: break;
         }
         record_->write(record::DesfazFim{true, false});
@@ -112,14 +134,38 @@ private:
         return platform_.dialogs.showMessage(MessageBox{text, kWayBackTitle, buttons, icon, defaultButton});
     }
 
-    bool confirmed() {
+    // The dashed list without its last line end, for a list inside a text.
+    static std::string listed(const std::vector<std::string>& items) {
+        std::string text = dashedList(items);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+
+    static std::string joined(const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    }
+
+    bool confirmed(const UndoPlan& plan) {
+        std::string notes;
+        if (const std::vector<std::string> kept = keptFiles(plan); !kept.empty()) {
+            notes += "\n\nForam alterados depois da atualização e não serão apagados: ficam guardados com outro "
+                     "nome:\n" + listed(kept);
+        }
+        if (!plan.stillConverted.empty()) {
+            notes += "\n\nContinuarão no formato novo, pois o registro da atualização não mostra de onde eles "
+                     "voltam:\n" + listed(plan.stillConverted);
+        }
         const std::string text =
             recorded_.wayBack.started
-                ? "A volta à versão anterior desta pasta foi interrompida:\n" + folder_ + "\n\nDeseja terminá-la?"
+                ? "A volta à versão anterior desta pasta foi interrompida:\n" + folder_ + "\n\nDeseja terminá-la?" +
+                      notes
                 : "Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder_ +
                       "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
-                      "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). O que foi "
-                      "registrado no Lumitape depois da atualização será perdido.\n\nFeche o Lumitape antes de continuar.";
+                      "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). Os arquivos que o "
+                      "Lumitape alterou depois da atualização não são apagados: ficam guardados com o final .depois." +
+                      notes + "\n\nFeche o Lumitape antes de continuar.";
         // Não is the default: nothing changes by a hasty Enter.
         return showMessage(text, Buttons::YesNo, Icon::Question, DefaultButton::Second) == Answer::Yes;
     }
@@ -147,11 +193,20 @@ private:
         return WayBackEnd::Refused;
     }
 
-    WayBackEnd incomplete(const UndoReport& report) {
+    // The files kept under another name, by this way back and any before it.
+    std::string keptNote() const {
+        std::vector<std::string> kept;
+        for (const auto& [name, as] : record_->recorded().wayBack.kept) kept.push_back(name + " → " + as);
+        if (kept.empty()) return {};
+        return "\n\nOs arquivos alterados depois da atualização foram guardados com outro nome:\n" + listed(kept);
+    }
+
+    WayBackEnd incomplete(const UndoReport& report, bool needsSupport) {
         record_->write(record::DesfazFim{false, false});
         showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + dashedList(report.left) +
-                        "\nO registro está em:\n" + record_->path() +
-                        "\n\nExecute o Desfaz novamente para terminá-la.",
+                        "\nO registro está em:\n" + record_->path() + keptNote() +
+                        (needsSupport ? "\n\nExecutar o Desfaz de novo não muda esses arquivos: contate o suporte."
+                                      : "\n\nExecute o Desfaz novamente para terminá-la."),
                     Buttons::Ok, Icon::Exclamation);
         showSummary(report.done);
         return WayBackEnd::Incomplete;
@@ -171,8 +226,8 @@ private:
             showSummary(done);
             return WayBackEnd::Incomplete;
         }
-        showMessage("A versão anterior do Lumitape foi restaurada.\n\nO registro da atualização e da volta está em:\n" +
-                        folder_ + "\\" + archived,
+        showMessage("A versão anterior do Lumitape foi restaurada." + keptNote() +
+                        "\n\nO registro da atualização e da volta está em:\n" + folder_ + "\\" + archived,
                     Buttons::Ok, Icon::Information);
         showSummary(done);
         return WayBackEnd::Restored;
