@@ -17,6 +17,7 @@
 namespace {
 
 using namespace resumetest;
+using renovex::RunEnd;
 using testsupport::SimulatedCrash;
 
 struct TwoCuts {
@@ -80,7 +81,9 @@ TEST_P(TwoCutsInARow, TheThirdRunEndsAsAnUninterruptedOneWithThePreviousProgramK
     expectEveryOriginalOnTheDisk(run.files());
     EXPECT_EQ(run.boxesSince(0), "") << "failure boxes in runs without a fault";
 
-    expectAFaultlessRunEndsAsAnUninterruptedOne(run);
+    // Uncut, the resumed run finished the update; cut before one of its
+    // changes, it left that change (at the latest its closing line) undone.
+    expectAFaultlessRunEndsAsAnUninterruptedOne(run, cut ? RunEnd::Completed : RunEnd::AlreadyUpdated);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, TwoCutsInARow, testing::ValuesIn(twoCuts()), testsupport::ByName());
