@@ -86,26 +86,33 @@ TEST(Win32Clock, TodayIsTheLocalDate) {
 
 // The store's PCs run a Brazilian Portuguese Windows (day first), some an
 // English one (month first): the same day in each one's short date form, and
-// read back from it.
-TEST(Win32Clock, ShortDateFollowsTheUsersRegionalSettings) {
-    const struct {
-        const wchar_t* locale;
-        const char* text;
-    } cases[] = {
-        {L"pt-BR", "05/03/2001"},
-        {L"en-US", "3/5/2001"},
-    };
+// read back from it. A row runs under its own regional settings; under any
+// other it is a skip that says so, never a pass.
+struct LocaleRow {
+    const wchar_t* locale;
+    const char* text;
+    const char* name;
+};
+
+class ShortDateUnder : public testing::TestWithParam<LocaleRow> {};
+
+TEST_P(ShortDateUnder, TheUsersRegionalSettings) {
+    const LocaleRow& row = GetParam();
     wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
     ASSERT_GT(GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH), 0);
-    const char* expected = nullptr;
-    for (const auto& c : cases) {
-        if (std::wstring(name) == c.locale) expected = c.text;
+    if (std::wstring(name) != row.locale) {
+        GTEST_SKIP() << "runs under the regional settings " << platform::win32::narrow(row.locale) << ", this Windows has "
+                     << platform::win32::narrow(name);
     }
-    if (!expected) GTEST_SKIP() << "no short date known for the user's locale " << platform::win32::narrow(name);
     platform::win32::Win32Clock clock;
-    EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), expected);
-    EXPECT_EQ(clock.parseDate(expected), (CalendarDate{2001, 3, 5}));
+    EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), row.text);
+    EXPECT_EQ(clock.parseDate(row.text), (CalendarDate{2001, 3, 5}));
     EXPECT_EQ(clock.dateSeparator(), "/");
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32Clock, ShortDateUnder,
+                         testing::Values(LocaleRow{L"pt-BR", "05/03/2001", "pt_BR"},
+                                         LocaleRow{L"en-US", "3/5/2001", "en_US"}),
+                         [](const testing::TestParamInfo<LocaleRow>& row) { return std::string(row.param.name); });
 
 }  // namespace
