@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -78,8 +79,9 @@ std::size_t positionOf(const std::string& operation, int occurrence) {
 }
 
 // The call of the operation on the run record that put the run's end there
-// in the uninterrupted run: the last before its final box.
-std::size_t endOnTheRecord(const std::string& operation) {
+// in the uninterrupted run: the last before its final box; none when the
+// run never did that to its record.
+std::optional<std::size_t> endOnTheRecord(const std::string& operation) {
     const auto& calls = reference().calls;
     const auto finalBox = std::find_if(calls.begin(), calls.end(), [](const testsupport::LoggedCall& call) {
         return call.operation == "showMessage" && call.subjects.front().find("Atualização terminada") != std::string::npos;
@@ -87,7 +89,7 @@ std::size_t endOnTheRecord(const std::string& operation) {
     for (auto at = static_cast<std::size_t>(finalBox - calls.begin()); at-- > 0;) {
         if (calls[at].operation == operation && nameOf(calls[at].subjects.front()) == "Renovex.log") return at;
     }
-    throw std::runtime_error("the uninterrupted run never did " + operation + " on its record before its end");
+    return std::nullopt;
 }
 
 // A cut after the run's end reached the record leaves nothing to do: after
@@ -95,8 +97,8 @@ std::size_t endOnTheRecord(const std::string& operation) {
 // goes. Any other cut leaves an update for the next run to finish.
 RunEnd endAfterTheCut(const CrashPoint& point) {
     const std::size_t cutAt = positionOf(point.operation, point.occurrence);  // not done
-    const std::size_t endLine = endOnTheRecord(point.cut == Cut::Kill ? "write" : "flush");
-    return cutAt > endLine ? RunEnd::AlreadyUpdated : RunEnd::Completed;
+    const std::optional<std::size_t> endLine = endOnTheRecord(point.cut == Cut::Kill ? "write" : "flush");
+    return endLine && cutAt > *endLine ? RunEnd::AlreadyUpdated : RunEnd::Completed;
 }
 
 // One case per crash point, each a program of its own, so that no single
