@@ -67,8 +67,8 @@ std::vector<DataFile> dataFiles() {
 const std::map<std::string, std::size_t> kMemoNumberAt = {
     {"DadosCli", 231}, {"DadosDep", 233}, {"DadosFit", 72}, {"DadosFrn", 254}, {"DadosLoc", 286}};
 
-// Where the old layouts keep that free text (1-based offset, width), and
-// whether its NULs are read as spaces first.
+// Where the old layouts keep that free text (bytes from the record's
+// start, width), and whether its NULs are read as spaces first.
 struct FreeText {
     std::size_t offset;
     std::size_t width;
@@ -82,7 +82,7 @@ const std::map<std::string, FreeText> kFreeTextAt = {{"DadosCli", {221, 50, true
 
 // The text an old record's free text is saved as: without its outer spaces.
 std::string savedText(const Bytes& old, std::size_t recordStart, const FreeText& field) {
-    const auto first = old.begin() + static_cast<std::ptrdiff_t>(recordStart + field.offset - 1);
+    const auto first = old.begin() + static_cast<std::ptrdiff_t>(recordStart + field.offset);
     std::string text(first, first + static_cast<std::ptrdiff_t>(field.width));
     if (field.nulsAsSpaces) std::replace(text.begin(), text.end(), '\0', ' ');
     const std::size_t from = text.find_first_not_of(' ');
