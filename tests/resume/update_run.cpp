@@ -303,7 +303,13 @@ RunEnd UpdateRun::update() {
     try {
         return renovex::runUpdateSequence(fixture.scripted.platform());
     } catch (const testsupport::SimulatedCrash&) {
-        if (fixture.scripted.modelsPowerCuts()) fixture.scripted.cutPower();
+        if (fixture.scripted.modelsPowerCuts()) {
+            if (crashCutsThePower) {
+                fixture.scripted.cutPower();
+            } else {
+                fixture.scripted.surviveCrash();
+            }
+        }
         throw;
     }
 }

@@ -78,6 +78,10 @@ struct UpdateRun {
     // The failure boxes of every run so far, each with the answer given.
     std::vector<std::string> failureBoxes;
 
+    // While power cuts are modelled, whether a crash cuts the power (else
+    // it is a kill: what is not durable yet stays, for a later cut).
+    bool crashCutsThePower = true;
+
     UpdateRun();
     UpdateRun(const UpdateRun&) = delete;
     UpdateRun& operator=(const UpdateRun&) = delete;

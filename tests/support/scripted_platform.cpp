@@ -170,6 +170,12 @@ void ScriptedPlatform::cutPower() {
     state_->failures.forgetCrash();
 }
 
+void ScriptedPlatform::surviveCrash() {
+    state_->hostFiles->closeAll();
+    state_->openFiles.clear();
+    state_->failures.forgetCrash();
+}
+
 void ScriptedPlatform::keepCallLog() { state_->failures.keepLog(); }
 const std::vector<LoggedCall>& ScriptedPlatform::callLog() const { return state_->failures.log(); }
 void ScriptedPlatform::clearFailures() { state_->failures.clear(); }

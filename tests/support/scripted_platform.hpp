@@ -254,6 +254,9 @@ public:
     void modelPowerCuts(UnsyncedData unsynced);
     bool modelsPowerCuts() const;
     void cutPower();
+    // After a crash that was a kill, not a power cut: everything stays,
+    // what is not durable yet included, and the disk is usable again.
+    void surviveCrash();
     // Keeps every call from now on, in order (see callLog()).
     void keepCallLog();
     const std::vector<LoggedCall>& callLog() const;
