@@ -191,6 +191,29 @@ std::string toldInTheBox(const FaultPoint& point) {
     return Failure(point.error).description();
 }
 
+// The changes made between the failing call and the first box: none when
+// the fault was told where it happened (a fault that stays can be met
+// again, by a step that tries another way, but nothing may change before
+// the operator is told).
+std::string changesBeforeTheBox(const UpdateRun& run, const FaultPoint& point) {
+    const auto& calls = run.fixture.scripted.callLog();
+    std::size_t seen = 0;
+    std::size_t at = 0;
+    for (; at < calls.size(); ++at) {
+        const auto& call = calls[at];
+        const bool matches = call.operation == point.operation &&
+                             std::any_of(call.subjects.begin(), call.subjects.end(), [&](const std::string& subject) {
+                                 return testsupport::containsIgnoringCase(subject, point.pathContains);
+                             });
+        if (matches && (seen += call.count) >= static_cast<std::size_t>(point.occurrence)) break;
+    }
+    std::string changes;
+    for (std::size_t next = at + 1; next < run.callsAtFirstBox.value_or(calls.size()); ++next) {
+        if (isChange(calls[next])) changes += calls[next].operation + " " + calls[next].subjects.front() + "\n";
+    }
+    return changes;
+}
+
 class OneFault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(OneFault, IsShownEndsAsAnsweredAndLosesNothing) {
@@ -202,6 +225,7 @@ TEST_P(OneFault, IsShownEndsAsAnsweredAndLosesNothing) {
     run.fixture.scripted.failOn(point.operation, point.pathContains, point.occurrence, true, Failure(point.error));
     run.replyToFailures(c.reply);
     run.liftFaultsOnceShown();
+    run.fixture.scripted.keepCallLog();
 
     const RunEnd end = run.update();
     SCOPED_TRACE("the run with the fault ended " + endName(end) + " after these boxes:\n" + run.boxesSince(0));
@@ -211,6 +235,7 @@ TEST_P(OneFault, IsShownEndsAsAnsweredAndLosesNothing) {
     ASSERT_FALSE(run.failureBoxes.empty()) << "the fault was swallowed: no box";
     EXPECT_NE(run.failureBoxes.front().find(toldInTheBox(point)), std::string::npos)
         << "the first box does not tell the fault: " << run.failureBoxes.front();
+    EXPECT_EQ(changesBeforeTheBox(run, point), "") << "the fault was passed over: changes before its box";
     expectEveryOriginalOnTheDisk(run.files());
     EXPECT_EQ(end, endAfter(c)) << run.record();
     expectCompletedOnlyAsUninterrupted(run, end);

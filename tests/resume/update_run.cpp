@@ -321,6 +321,7 @@ Answer UpdateRun::answer(const platform::MessageBox& box, Reply reply, std::opti
     const std::optional<Answer> given = replyTo(box, reply);
     if (!given) throw std::runtime_error("unexpected box: " + box.text);
     failureBoxes.push_back(testsupport::boxLine(box, *given));
+    if (!callsAtFirstBox) callsAtFirstBox = fixture.scripted.callLog().size();
     if (liftOnceShown_) fixture.scripted.clearFailures();
     if (failureBoxes.size() > kMostFailureBoxes) throw std::runtime_error("failure boxes without end: " + box.text);
     if (*given == Answer::Retry && spaceAfter && retries_++ >= *spaceAfter) fixture.scripted.clearFailures();

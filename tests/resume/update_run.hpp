@@ -77,6 +77,9 @@ struct UpdateRun {
     testsupport::SequenceFixture fixture;
     // The failure boxes of every run so far, each with the answer given.
     std::vector<std::string> failureBoxes;
+    // How many calls the call log held when the first failure box showed
+    // (with keepCallLog()).
+    std::optional<std::size_t> callsAtFirstBox;
 
     // While power cuts are modelled, whether a crash cuts the power (else
     // it is a kill: what is not durable yet stays, for a later cut).
