@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test of the project and ends with the line "N passed, M failed"
+# Runs every test of the project and ends with the line "N passed, M failed",
+# or "N passed, M failed, K skipped" after naming each skip and its reason
 # (exit code 0 only when nothing failed):
 #   1. the native suites: debug build with address and undefined-behaviour
 #      sanitizers, run by ctest;
@@ -26,11 +27,33 @@ cd "$(dirname "$0")"
 jobs=${RENOVEX_JOBS:-$(nproc)}
 passed=0
 failed=0
+skipped=0
 
-# Adds ctest's result, read from its log, to the counts; a run that reached
-# no summary counts as one failure.
-count_ctest() {
-    local summary total failures
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+# One line per skip: "what: why".
+skips=$logs/skips
+: >"$skips"
+
+skip() {  # WHAT WHY
+    skipped=$((skipped + 1))
+    echo "$1: $2" >>"$skips"
+}
+
+# Adds the skips a script announced on its output ("SKIP: what: why").
+count_script_skips() {  # LOG
+    local line
+    while IFS= read -r line; do
+        skip "${line%%: *}" "${line#*: }"
+    done < <(sed -n 's/^SKIP: //p' "$1")
+}
+
+# Adds ctest's result, read from its log, to the counts: a test that did
+# not run is a skip, named with the reason its output gave (from ctest's
+# LastTest.log in TEST_DIR), never a pass. A run that reached no summary
+# counts as one failure.
+count_ctest() {  # LOG LABEL TEST_DIR
+    local summary total failures names name reason
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1)
     if [ -z "$summary" ]; then
         echo "run-tests: $2: ctest gave no summary" >&2
@@ -39,12 +62,26 @@ count_ctest() {
     fi
     failures=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
     total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+    names=$(sed -nE 's/^\s*[0-9]+ - (.+) \((Skipped|Disabled|Not Run)\)$/\1/p' "$1")
+    while IFS= read -r name; do
+        [ -n "$name" ] || continue
+        reason=$(skip_reason "$3/Testing/Temporary/LastTest.log" "$name")
+        skip "$2: $name" "${reason:-no reason given}"
+        total=$((total - 1))
+    done <<<"$names"
     passed=$((passed + total - failures))
     failed=$((failed + failures))
 }
 
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
+# The reason a skipped GoogleTest case gave: the line after its "Skipped".
+skip_reason() {  # LAST_TEST_LOG NAME
+    [ -f "$1" ] || return 0
+    awk -v name="$2" '
+        /^[0-9]+\/[0-9]+ Testing: / { current = ($3 == name) }
+        current && said { print; exit }
+        current && / Skipped$/ { said = 1 }
+    ' "$1" | tr -d '\r'
+}
 
 # ---- 0. what the machine lacks ----
 if ! ./tools/install-deps.sh; then
@@ -55,7 +92,7 @@ fi
 # ---- 1. native suites ----
 if cmake --preset debug >/dev/null && cmake --build --preset debug -j"$jobs"; then
     ctest --preset debug -j"$jobs" 2>&1 | tee "$logs/native.log"
-    count_ctest "$logs/native.log" "native suites"
+    count_ctest "$logs/native.log" "native suites" build/debug
     native_built=1
 else
     echo "run-tests: the native debug build failed" >&2
@@ -64,17 +101,21 @@ else
 fi
 
 # ---- 2. end-to-end run of the Linux programs ----
-if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug; then
+# A check a script cannot run on this machine is named on its output as a
+# skip ("SKIP: what: why"), counted below.
+if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug 2>&1 | tee "$logs/native_e2e.log"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))
 fi
+count_script_skips "$logs/native_e2e.log"
 # Interrupted updates must end as uninterrupted ones.
-if [ "$native_built" = 1 ] && python3 tests/e2e/kill_resume.py build/debug; then
+if [ "$native_built" = 1 ] && python3 tests/e2e/kill_resume.py build/debug 2>&1 | tee "$logs/kill_resume.log"; then
     passed=$((passed + 1))
 else
     failed=$((failed + 1))
 fi
+count_script_skips "$logs/kill_resume.log"
 
 # The benchmark on a small installation, once: shows that it works (it
 # asserts no time).
@@ -102,15 +143,17 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     # Chosen here once; both scripts below inherit the choice.
     if wine_choose; then
         ./tools/windows/run-windows-tests.sh build/windows build/windows64 2>&1 | tee "$logs/windows.log"
-        count_ctest "$logs/windows.log" "Windows suites"
+        count_ctest "$logs/windows.log" "Windows suites" "build/$WINE_PRESET"
         # The real programs under Wine and Xvfb, on a generated installation,
         # as a Brazilian store's Windows runs them, then an English one.
         for locale in pt_BR.UTF-8 C.UTF-8; do
-            if ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug; then
+            if ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug 2>&1 |
+                tee "$logs/e2e-wine.log"; then
                 passed=$((passed + 1))
             else
                 failed=$((failed + 1))
             fi
+            count_script_skips "$logs/e2e-wine.log"
         done
         # Wine reporting Windows XP (5.1), to 64-bit programs too: no path
         # of the programs may depend on the version.
@@ -135,7 +178,14 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     else
         failed=$((failed + 1))
     fi
+else
+    skip "Windows suites and runs under Wine" "RENOVEX_NATIVE_ONLY=1"
 fi
 
-echo "$passed passed, $failed failed"
+if [ "$skipped" -gt 0 ]; then
+    sed 's/^/skipped: /' "$skips"
+    echo "$passed passed, $failed failed, $skipped skipped"
+else
+    echo "$passed passed, $failed failed"
+fi
 [ "$failed" -eq 0 ]

@@ -2,8 +2,8 @@
 // record of the new length for each old one, converting a block at a time
 // gives exactly the files of converting one record at a time (data file,
 // memo texts, memo index, and the boxes on the way, each answered Ignorar),
-// and every memo number in a converted record leads to the text saved for
-// that record.
+// and every memo number in a converted record leads to that record's own
+// free text, no text saved twice or for no record.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -67,6 +67,29 @@ std::vector<DataFile> dataFiles() {
 const std::map<std::string, std::size_t> kMemoNumberAt = {
     {"DadosCli", 231}, {"DadosDep", 233}, {"DadosFit", 72}, {"DadosFrn", 254}, {"DadosLoc", 286}};
 
+// Where the old layouts keep that free text (bytes from the record's
+// start, width), and whether its NULs are read as spaces first.
+struct FreeText {
+    std::size_t offset;
+    std::size_t width;
+    bool nulsAsSpaces;
+};
+const std::map<std::string, FreeText> kFreeTextAt = {{"DadosCli", {221, 50, true}},
+                                                     {"DadosDep", {223, 50, true}},
+                                                     {"DadosFit", {61, 40, true}},
+                                                     {"DadosFrn", {204, 50, true}},
+                                                     {"DadosLoc", {286, 40, false}}};
+
+// The text an old record's free text is saved as: without its outer spaces.
+std::string savedText(const Bytes& old, std::size_t recordStart, const FreeText& field) {
+    const auto first = old.begin() + static_cast<std::ptrdiff_t>(recordStart + field.offset);
+    std::string text(first, first + static_cast<std::ptrdiff_t>(field.width));
+    if (field.nulsAsSpaces) std::replace(text.begin(), text.end(), '\0', ' ');
+    const std::size_t from = text.find_first_not_of(' ');
+    if (from == std::string::npos) return {};
+    return text.substr(from, text.find_last_not_of(' ') - from + 1);
+}
+
 struct Converted {
     Bytes data;
     Bytes texts;
@@ -105,10 +128,12 @@ Converted convert(const DataFile& file, const Bytes& old, bool oneRecordAtATime)
 }
 
 // Index entries follow one another through the texts, each text trimmed
-// and not empty; the records name them in order, each once.
-void memoNumbersLeadToTheirTexts(const DataFile& file, const Converted& converted) {
+// and not empty; the records name them in order, each once, and each
+// number leads to the record's own free text, exactly.
+void memoNumbersLeadToTheirTexts(const DataFile& file, const Bytes& old, const Converted& converted) {
     require(converted.index.size() % 8 == 0, "the memo index is not whole records");
     const std::size_t entries = converted.index.size() / 8;
+    std::vector<std::string> texts;
     std::int64_t next = 1;
     for (std::size_t k = 0; k < entries; ++k) {
         const std::int32_t start = renovex::record::readInt32(converted.index, k * 8);
@@ -116,6 +141,7 @@ void memoNumbersLeadToTheirTexts(const DataFile& file, const Converted& converte
         require(start == next && length > 0, "a memo's index entry does not follow the one before");
         const auto first = converted.texts.begin() + start - 1;
         require(*first != ' ' && *(first + length - 1) != ' ', "a memo text keeps its outer spaces");
+        texts.emplace_back(first, first + length);
         next += length;
     }
     require(next - 1 == static_cast<std::int64_t>(converted.texts.size()), "the memo texts hold more than indexed");
@@ -125,18 +151,35 @@ void memoNumbersLeadToTheirTexts(const DataFile& file, const Converted& converte
         require(entries == 0, "a file without free texts saved memos");
         return;
     }
+    const FreeText& field = kFreeTextAt.at(file.base);
     // After a failure answered Ignorar a record keeps what the record before
     // left in the fields it did not reach, its memo number among them, as
-    // the store's program always did.
-    if (!converted.boxes.empty()) return;
+    // the store's program always did: its number then leads to an earlier
+    // record's text, and no longer each text to one record.
+    const bool ignoredFailures = !converted.boxes.empty();
+    std::vector<std::string> textsSoFar;
     std::int32_t expected = 1;
-    for (std::size_t offset = 0; offset + file.newLength <= converted.data.size(); offset += file.newLength) {
-        const std::int32_t number = renovex::record::readInt32(converted.data, offset + at->second);
-        if (number == 0) continue;
+    const std::size_t records = converted.data.size() / file.newLength;
+    for (std::size_t n = 0; n < records; ++n) {
+        const std::string own = savedText(old, n * file.oldLength, field);
+        textsSoFar.push_back(own);
+        const std::int32_t number = renovex::record::readInt32(converted.data, n * file.newLength + at->second);
+        if (number == 0) {
+            require(ignoredFailures || own.empty(), "a record's free text was not saved");
+            continue;
+        }
+        require(number >= 1 && static_cast<std::size_t>(number) <= entries, "a memo number beyond the index");
+        const std::string& text = texts[static_cast<std::size_t>(number - 1)];
+        if (ignoredFailures) {
+            require(std::find(textsSoFar.begin(), textsSoFar.end(), text) != textsSoFar.end(),
+                    "a memo number leads to no text of this record or one before");
+            continue;
+        }
         require(number == expected, "a record's memo number is not the next memo saved");
+        require(text == own, "a memo number leads to another text than its record's");
         ++expected;
     }
-    require(static_cast<std::size_t>(expected - 1) == entries, "a memo was saved that no record names");
+    if (!ignoredFailures) require(static_cast<std::size_t>(expected - 1) == entries, "a memo was saved that no record names");
 }
 
 }  // namespace
@@ -152,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Converted byBlocks = convert(file, old, false);
     const std::size_t records = file.singleRecord ? 1 : old.size() / file.oldLength;
     require(byBlocks.data.size() == records * file.newLength, "the converted file is not a new record for each old one");
-    memoNumbersLeadToTheirTexts(file, byBlocks);
+    memoNumbersLeadToTheirTexts(file, old, byBlocks);
     require(convert(file, old, true) == byBlocks, "converting by blocks differs from one record at a time");
     return 0;
 }

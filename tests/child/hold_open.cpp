@@ -1,9 +1,11 @@
 // A stand-in for the store's program in the Windows end-to-end run:
 // hold_open <file> opens the file sharing nothing, as a program that keeps
 // its data file to itself, and keeps it until it is ended from outside.
+// It prints "held" once the file is open, so that the run waits for that.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -25,6 +27,8 @@ int main() {
                                 nullptr);
     if (opened == INVALID_HANDLE_VALUE) return 101;
     const std::unique_ptr<void, HandleCloser> held(opened);
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
     Sleep(INFINITE);
     return 0;
 }

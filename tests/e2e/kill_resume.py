@@ -531,7 +531,7 @@ def kill_at(slot, renovex, package, event):
     return []
 
 
-def resume(slot, renovex, originals, notes, where):
+def resume(slot, renovex, originals):
     """Checks what a kill left, then runs Renovex to the end and compares with the reference."""
     problems = []
     lost = originals_lost(slot.installation, originals)
@@ -547,17 +547,17 @@ def resume(slot, renovex, originals, notes, where):
     config, stray = config_snapshot(slot.config)
     problems += config_differences(config, slot.reference_config)
     if stray:
-        notes.append("%s: left in the config folder after the next run: %s" % (where, ", ".join(stray)))
+        problems.append("left in the config folder after the next run: " + ", ".join(stray))
     errors = run.stderr()
     if "ERROR: AddressSanitizer" in errors or "runtime error:" in errors or "LeakSanitizer" in errors:
         problems.append("the run after the kill reported:\n" + errors[-3000:])
     return problems
 
 
-def kill_and_resume(slot, renovex, package, event, originals, notes):
+def kill_and_resume(slot, renovex, package, event, originals):
     """Problems found at one kill point; an empty list when it passed."""
     slot.fresh()
-    return kill_at(slot, renovex, package, event) or resume(slot, renovex, originals, notes, event.name())
+    return kill_at(slot, renovex, package, event) or resume(slot, renovex, originals)
 
 
 def second_kill_points(events):
@@ -574,7 +574,7 @@ def second_kill_points(events):
     return sorted(states.values(), key=lambda event: event.changes_before)
 
 
-def kill_twice(slot, renovex, package, first, originals, notes):
+def kill_twice(slot, renovex, package, first, originals):
     """A kill, then a kill of the next run while it repairs what the first left; then a third run."""
     slot.fresh()
     problems = kill_at(slot, renovex, package, first)
@@ -595,8 +595,11 @@ def kill_twice(slot, renovex, package, first, originals, notes):
             existing += ["config/" + os.path.relpath(os.path.join(folder, n), os.path.join(state, "config"))
                          for n in names]
     events = traced_events(slot, package, trace, existing)
+    seconds = second_kill_points(events)
+    if not seconds:
+        return [], ["the run after the kill at %s gave no point for a second kill: nothing was checked" % first.name()]
     results = []
-    for second in second_kill_points(events):
+    for second in seconds:
         for folder in (slot.installation, slot.config):
             shutil.rmtree(folder, ignore_errors=True)
         shutil.copytree(os.path.join(state, "inst"), slot.installation)
@@ -604,7 +607,7 @@ def kill_twice(slot, renovex, package, first, originals, notes):
             shutil.copytree(os.path.join(state, "config"), slot.config)
         where = "%s, then %s" % (first.name(), second.where())
         results.append((where, kill_at(slot, renovex, package, second) or
-                        resume(slot, renovex, originals, notes, where)))
+                        resume(slot, renovex, originals)))
     return results, []
 
 
@@ -797,12 +800,12 @@ def scenario(build, work):
         return [("SIGTERM at the run-once warning", [])]
 
     def twice(slot):
-        results, problems = kill_twice(slot, renovex, package, first, originals, notes)
+        results, problems = kill_twice(slot, renovex, package, first, originals)
         return results or [("%s, then the next run" % first.name(), problems)]
 
     def once(event):
         def kill(slot):
-            return [(event.where(), kill_and_resume(slot, renovex, package, event, originals, notes))]
+            return [(event.where(), kill_and_resume(slot, renovex, package, event, originals))]
         kill.label = event.where()
         return kill
 
@@ -813,7 +816,6 @@ def scenario(build, work):
         free.put(slot)
     lock = threading.Lock()
     failures = []
-    notes = []
     done = []
 
     def job(work_item):
@@ -837,8 +839,6 @@ def scenario(build, work):
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(slots)) as pool:
         list(pool.map(job, jobs_to_run))
 
-    for note in notes:
-        print("kill-resume: note: " + note)
     print("kill-resume: %d runs checked (%d kill points, a second kill during a repair, 2 signals) in %.0f s" %
           (len(done), len(points), time.monotonic() - started))
     if failures:

@@ -17,8 +17,9 @@ show its warning; and runs the way back, Desfaz, which must give back the
 installation byte for byte and take away the version, the options and the
 autostart entry, which were not there before. Last, on a file system too
 small for the update (a 1 MB tmpfs, where the test may mount one; otherwise
-it says why it skips), the free-space box comes before any change, and
-Repetir once the file system has grown finishes the update.
+it prints "SKIP: <what>: <why>", which run-tests.sh lists as a skip), the
+free-space box comes before any change, and Repetir once the file system has
+grown finishes the update.
 
 usage: native_e2e.py BUILD_DIR
 Prints "e2e: PASS" or "e2e: FAIL: <reason>" last; exit code 0 on pass.
@@ -272,8 +273,9 @@ def small_drive(build, work, package, env):
     os.makedirs(drive)
     mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "tmpfs", drive], capture_output=True)
     if mounted.returncode != 0:
-        print("e2e: note: small file system check skipped: cannot mount a 1 MB tmpfs (%s)" %
-              (mounted.stderr.decode("utf-8", "replace").strip() or "mount failed"))
+        # Named as a skip, which run-tests.sh counts and lists: never a pass.
+        print("SKIP: native_e2e.py small file system: cannot mount a 1 MB tmpfs (%s)" %
+              (mounted.stderr.decode("utf-8", "replace").strip() or "mount failed"), flush=True)
         return
     try:
         installation = os.path.join(drive, "Lumitape")

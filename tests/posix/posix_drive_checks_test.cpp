@@ -2,6 +2,7 @@
 // folder's drive, and whether another process holds a file open (a real
 // child process holding it, as the store's program would).
 #include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,9 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -70,14 +73,26 @@ protected:
     }
 };
 
+// What an ordinary user may still write on the drive, read beside the call.
+std::int64_t availableOn(const fs::path& folder) {
+    struct statvfs info {};
+    if (::statvfs(folder.c_str(), &info) != 0) throw std::runtime_error("statvfs failed");
+    return static_cast<std::int64_t>(info.f_bavail) * static_cast<std::int64_t>(info.f_frsize);
+}
+
 TEST_F(DriveChecks, FreeSpaceIsWhatAnOrdinaryUserMayStillWrite) {
     fs::create_directory(drive.path() / "Loja");
+    // Other programs write on the same drive meanwhile: the answer lies
+    // between the readings just before and after, give or take what they
+    // write in that moment; the root reserve (a few per cent of the drive)
+    // or the drive's size would lie far outside.
+    constexpr std::int64_t kMeanwhile = std::int64_t{64} << 20;
+    const std::int64_t before = availableOn(drive.path());
     const std::int64_t free = files->freeSpace("C:\\Loja");
-    struct statvfs info {};
-    ASSERT_EQ(::statvfs(drive.path().c_str(), &info), 0);
-    const auto total = static_cast<std::int64_t>(info.f_blocks) * static_cast<std::int64_t>(info.f_frsize);
+    const std::int64_t after = availableOn(drive.path());
     EXPECT_GT(free, 0);
-    EXPECT_LE(free, total);
+    EXPECT_GE(free, std::min(before, after) - kMeanwhile);
+    EXPECT_LE(free, std::max(before, after) + kMeanwhile);
     // Names are found without regard to case, as every path of the core.
     EXPECT_GT(files->freeSpace("C:\\LOJA"), 0);
 }

@@ -80,6 +80,64 @@ TEST(MemoComparison, NumbersThatLeadToTheSameTextsAreNoDifference) {
     EXPECT_EQ(differencesByMemoText(files, reference().files), "");
 }
 
+// An entry added at the end of the store for the text at [start, start + length).
+std::int32_t addEntry(FolderBytes& files, std::int32_t start, std::int32_t length) {
+    Bytes& index = files.at("RegMemos.lpd");
+    index.resize(index.size() + kEntry);
+    putInt32(index, index.size() - kEntry, start);
+    putInt32(index, index.size() - kEntry + 4, length);
+    return static_cast<std::int32_t>(index.size() / kEntry);
+}
+
+// The file's memos written again at the end of the store, its records
+// leading there: what a pass done again after later ones leaves, its first
+// texts behind.
+void redoThePassOf(FolderBytes& files, const MemoField& field) {
+    Bytes& records = files.at(field.file);
+    for (std::size_t at = field.offset; at + 4 <= records.size(); at += field.recordLength) {
+        const std::int32_t number = int32At(records, at);
+        if (number == 0) continue;
+        const Bytes& index = files.at("RegMemos.lpd");
+        const std::size_t entry = static_cast<std::size_t>(number - 1) * kEntry;
+        const std::int32_t start = int32At(index, entry);
+        const std::int32_t length = int32At(index, entry + 4);
+        Bytes& texts = files.at("Memos.lpd");
+        const Bytes text(texts.begin() + start - 1, texts.begin() + start - 1 + length);
+        const auto newStart = static_cast<std::int32_t>(texts.size() + 1);
+        texts.insert(texts.end(), text.begin(), text.end());
+        putInt32(records, at, addEntry(files, newStart, length));
+    }
+}
+
+TEST(MemoComparison, APassDoneAgainMayLeaveAMemoPerRecordOfItsFileAndNoMore) {
+    const MemoField& dependants = memoFields()[1];
+    FolderBytes files = reference().files;
+    redoThePassOf(files, dependants);
+    EXPECT_EQ(differencesByMemoText(files, reference().files), "");
+
+    // Its first attempt saved at most one memo per record: filled up to
+    // that, it is still no difference; one more is lost track of.
+    const std::size_t records = files.at(dependants.file).size() / dependants.recordLength;
+    const auto leftBehind = [&] {
+        std::size_t held = 0;
+        const Bytes& dependantRecords = files.at(dependants.file);
+        for (std::size_t at = dependants.offset; at + 4 <= dependantRecords.size(); at += dependants.recordLength) {
+            if (int32At(dependantRecords, at) != 0) ++held;
+        }
+        return held;  // as many as it moved
+    }();
+    ASSERT_LT(leftBehind, records) << "every record has a memo: nothing to fill up";
+    for (std::size_t more = leftBehind; more < records; ++more) {
+        files.at("Memos.lpd").push_back('x');
+        addEntry(files, static_cast<std::int32_t>(files.at("Memos.lpd").size()), 1);
+    }
+    EXPECT_EQ(differencesByMemoText(files, reference().files), "");
+    files.at("Memos.lpd").push_back('x');
+    addEntry(files, static_cast<std::int32_t>(files.at("Memos.lpd").size()), 1);
+    EXPECT_EQ(differencesByMemoText(files, reference().files).rfind("Memos (", 0), 0u)
+        << differencesByMemoText(files, reference().files);
+}
+
 struct Change {
     std::string name;
     std::function<void(FolderBytes&)> make;
@@ -147,5 +205,44 @@ TEST_P(MemoComparisonFinds, TheChangeEvenWithTheMemosRenumbered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, MemoComparisonFinds, testing::ValuesIn(alterations()), testsupport::ByName());
+
+// Changes of the store itself, its memos in the order an uninterrupted run
+// gives them (no pass done again, so nothing may be left behind): named
+// among the differences.
+std::vector<Change> storeAlterations() {
+    return {
+        {"an_entry_no_record_leads_to", [](FolderBytes& files) {
+             files.at("Memos.lpd").push_back('x');
+             addEntry(files, static_cast<std::int32_t>(files.at("Memos.lpd").size()), 1);
+         },
+         "Memos (1 entries no record leads to"},
+        {"a_text_without_an_entry", [](FolderBytes& files) { files.at("Memos.lpd").push_back('x'); },
+         "Memos (1 text bytes no record leads to"},
+        {"a_number_held_by_two_records", [](FolderBytes& files) {
+             Bytes& records = files.at("DadosCli.lpd");
+             const std::size_t first = firstMemoNumberIn(files, clients());
+             for (std::size_t at = first + clients().recordLength; at + 4 <= records.size(); at += clients().recordLength) {
+                 if (int32At(records, at) == 0) continue;
+                 putInt32(records, at, int32At(records, first));
+                 return;
+             }
+             throw std::runtime_error("DadosCli.lpd has a single memo");
+         },
+         "Memos (memo "},
+        {"a_torn_entry", [](FolderBytes& files) { files.at("RegMemos.lpd").push_back(1); }, "Memos (a torn entry)"},
+    };
+}
+
+class MemoStoreComparisonFinds : public testing::TestWithParam<Change> {};
+
+TEST_P(MemoStoreComparisonFinds, TheChange) {
+    FolderBytes files = reference().files;
+    GetParam().make(files);
+    EXPECT_NE(differencesByMemoText(files, reference().files).find(GetParam().reported), std::string::npos)
+        << differencesByMemoText(files, reference().files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, MemoStoreComparisonFinds, testing::ValuesIn(storeAlterations()),
+                         testsupport::ByName());
 
 }  // namespace

@@ -60,15 +60,15 @@ TEST_P(DiskFullForTheRecord, NoOriginalIsLostAndARunWithSpaceEndsAsAnUninterrupt
     ASSERT_NE(run.failureBoxes.size(), 0u) << "no box told of the full disk";
     expectEveryOriginalOnTheDisk(run.files());
     expectCompletedOnlyAsUninterrupted(run, end);
-    if (run.stoppedBeforeTheEnd) {
-        EXPECT_NE(end, RunEnd::Completed) << "stopped, yet ended Completed";
-    }
     // Every line got written in the end: the run is an uninterrupted one.
-    if (c.reply == Reply::Repetir) {
-        EXPECT_EQ(end, RunEnd::Completed);
-    }
+    // Without Repetir there is no way past a line that cannot be written,
+    // but past the line of its end the run has ended: the summary after it
+    // only describes it.
+    const bool pastTheEnd = c.fromWrite > static_cast<int>(reference().endOfTheRecord("write"));
+    const RunEnd expected = c.reply == Reply::Repetir || pastTheEnd ? RunEnd::Completed : RunEnd::Stopped;
+    EXPECT_EQ(end, expected);
 
-    expectAFaultlessRunEndsAsAnUninterruptedOne(run);
+    expectAFaultlessRunEndsAsAnUninterruptedOne(run, endOfTheRunAfter(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, DiskFullForTheRecord, testing::ValuesIn(fullCases()), testsupport::ByName());

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
-#include "common/run_record.hpp"
 #include "resume/update_run.hpp"
 #include "support/failure_script.hpp"
 #include "support/test_names.hpp"
@@ -25,26 +27,78 @@ using platform::Icon;
 using renovex::RunEnd;
 using testsupport::SimulatedCrash;
 
+// How the program is cut short: killed (everything it handed to the system
+// stays), or the power goes (only what it made durable stays; the rest is
+// lost, or torn half-way).
+enum class Cut { Kill, PowerLost, PowerTorn };
+
 struct CrashPoint {
     std::string operation;
     int occurrence;
+    Cut cut;
 };
+
+const char* cutName(Cut cut) {
+    switch (cut) {
+    case Cut::Kill: return "kill";
+    case Cut::PowerLost: return "power";
+    case Cut::PowerTorn: return "power_torn";
+    }
+    return "?";
+}
 
 std::vector<CrashPoint> crashPoints() {
     std::vector<CrashPoint> points;
-    // Every rename, removal, copy and sync: each gap between two renames.
-    for (const char* operation : {"rename", "remove", "copy", "syncFolder", "setValue", "save"}) {
-        for (std::size_t n = 1; n <= reference().count(operation); ++n) points.push_back({operation, static_cast<int>(n)});
-    }
-    // Writes, flushes and opens spread over the run: inside the memo store,
-    // the conversions, the cash file, the date stamp and the run record.
-    for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile"}) {
-        const std::size_t total = reference().count(operation);
-        for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 12)) {
-            points.push_back({operation, static_cast<int>(n)});
+    for (Cut cut : {Cut::Kill, Cut::PowerLost, Cut::PowerTorn}) {
+        // Every rename, removal, copy and sync: each gap between two renames.
+        for (const char* operation : {"rename", "remove", "copy", "syncFolder", "setValue", "save"}) {
+            for (std::size_t n = 1; n <= reference().count(operation); ++n) {
+                points.push_back({operation, static_cast<int>(n), cut});
+            }
+        }
+        // Writes, flushes and opens spread over the run: inside the memo store,
+        // the conversions, the cash file, the date stamp and the run record.
+        for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile"}) {
+            const std::size_t total = reference().count(operation);
+            for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 12)) {
+                points.push_back({operation, static_cast<int>(n), cut});
+            }
         }
     }
     return points;
+}
+
+// Where the n-th call of the operation stands in the uninterrupted run.
+std::size_t positionOf(const std::string& operation, int occurrence) {
+    int seen = 0;
+    const auto& calls = reference().calls;
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+        if (calls[at].operation == operation && (seen += static_cast<int>(calls[at].count)) >= occurrence) return at;
+    }
+    throw std::runtime_error("the uninterrupted run has no " + operation + " #" + std::to_string(occurrence));
+}
+
+// The call of the operation on the run record that put the run's end there
+// in the uninterrupted run: the last before its final box; none when the
+// run never did that to its record.
+std::optional<std::size_t> endOnTheRecord(const std::string& operation) {
+    const auto& calls = reference().calls;
+    const auto finalBox = std::find_if(calls.begin(), calls.end(), [](const testsupport::LoggedCall& call) {
+        return call.operation == "showMessage" && call.subjects.front().find("Atualização terminada") != std::string::npos;
+    });
+    for (auto at = static_cast<std::size_t>(finalBox - calls.begin()); at-- > 0;) {
+        if (calls[at].operation == operation && nameOf(calls[at].subjects.front()) == "Renovex.log") return at;
+    }
+    return std::nullopt;
+}
+
+// A cut after the run's end reached the record leaves nothing to do: after
+// the line was handed over when killed, after it was flushed when the power
+// goes. Any other cut leaves an update for the next run to finish.
+RunEnd endAfterTheCut(const CrashPoint& point) {
+    const std::size_t cutAt = positionOf(point.operation, point.occurrence);  // not done
+    const std::optional<std::size_t> endLine = endOnTheRecord(point.cut == Cut::Kill ? "write" : "flush");
+    return endLine && cutAt > *endLine ? RunEnd::AlreadyUpdated : RunEnd::Completed;
 }
 
 // One case per crash point, each a program of its own, so that no single
@@ -54,15 +108,15 @@ class CrashAt : public testing::TestWithParam<CrashPoint> {};
 TEST_P(CrashAt, TheNextRunEndsWithTheFilesOfAnUninterruptedRun) {
     const CrashPoint& point = GetParam();
     UpdateRun run;
+    if (point.cut != Cut::Kill) {
+        run.fixture.scripted.modelPowerCuts(point.cut == Cut::PowerLost ? testsupport::UnsyncedData::Lost
+                                                                        : testsupport::UnsyncedData::Torn);
+    }
     run.fixture.scripted.crashOn(point.operation, "", point.occurrence);
     ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
     expectEveryOriginalOnTheDisk(run.files());
 
-    // A cut after the run recorded its complete end leaves nothing to do;
-    // any other cut leaves an update for the next run to finish.
-    const bool endRecorded =
-        renovex::RunRecord(run.fixture.scripted.platform(), testsupport::SequenceFixture::kFolder).read().completed;
-    EXPECT_EQ(run.update(), endRecorded ? RunEnd::AlreadyUpdated : RunEnd::Completed);
+    EXPECT_EQ(run.update(), endAfterTheCut(point)) << run.record();
     EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
     EXPECT_EQ(run.version(), "1.2.1");
     EXPECT_TRUE(run.fixture.scripted.openFiles().empty());
@@ -70,7 +124,8 @@ TEST_P(CrashAt, TheNextRunEndsWithTheFilesOfAnUninterruptedRun) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, CrashAt, testing::ValuesIn(crashPoints()),
                          [](const testing::TestParamInfo<CrashPoint>& point) {
-                             return point.param.operation + "_" + testsupport::numberName(point.param.occurrence);
+                             return std::string(cutName(point.param.cut)) + "_" + point.param.operation + "_" +
+                                    testsupport::numberName(point.param.occurrence);
                          });
 
 TEST(Resume, ASecondRunAfterACompletedUpdateChangesNoFile) {
@@ -145,6 +200,13 @@ TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
              run.fixture.scripted.answer(Answer::Ignore);
          },
          "- DadosFit.lpd não foi convertido por completo\n- 1 erro foi ignorado\n", true, "DadosFit.lpd"},
+        {"ignored error outside every part",
+         [](UpdateRun& run) {
+             run.fixture.scripted.failOn("setCaption", "", 1, false, Failure(ErrorNumber::DeviceIoError));
+             run.fixture.scripted.answer(Answer::Ok);  // the run-once warning
+             run.fixture.scripted.answer(Answer::Ignore);
+         },
+         "- 1 erro foi ignorado\n", false},
     };
     for (const HonestEndCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +227,13 @@ TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
                                             run.fixture.path("Renovex.log") + "\n\n" + advice,
                                         std::nullopt, Buttons::Ok, Icon::Exclamation, DefaultButton::First},
                                        Answer::Ok));
-        if (!c.partsMissing) continue;  // an ignored record error is not mended by running again
+        if (!c.partsMissing) {
+            // Every part is done: running again finds nothing to finish.
+            run.fixture.scripted.answerWith(asAnOperatorWould);
+            EXPECT_EQ(run.update(), RunEnd::AlreadyUpdated);
+            EXPECT_EQ(differences(run.files(), reference().files), "") << run.record();
+            continue;
+        }
 
         // The next run offers to finish, and does, to the uninterrupted files.
         run.fixture.scripted.onProcess([&run](const std::string&) {

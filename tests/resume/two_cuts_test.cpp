@@ -17,12 +17,16 @@
 namespace {
 
 using namespace resumetest;
+using renovex::RunEnd;
 using testsupport::SimulatedCrash;
 
 struct TwoCuts {
     int first;   // the change of the first run it is cut before
     int second;  // the change of the resumed run it is cut before
     std::string name;
+    // The first run killed, the resumed one cut by a power cut: what the
+    // resumed run relies on from the killed one must be made durable first.
+    bool secondCutsThePower = false;
 };
 
 // A failing case is named by its name, not its bytes.
@@ -55,6 +59,15 @@ std::vector<TwoCuts> twoCuts() {
             cases.push_back({static_cast<int>(first), static_cast<int>(second),
                              "at_" + padded(first) + "_" + changeNames[first - 1] + "_then_" + padded(second)});
         }
+        // The power cut just after the resumed run's first steps: the
+        // repairs it begins with.
+        for (const std::size_t second : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+            if (second > left) continue;
+            cases.push_back({static_cast<int>(first), static_cast<int>(second),
+                             "at_" + padded(first) + "_" + changeNames[first - 1] + "_then_" + padded(second) +
+                                 "_power",
+                             true});
+        }
     }
     return cases;
 }
@@ -65,10 +78,15 @@ TEST_P(TwoCutsInARow, TheThirdRunEndsAsAnUninterruptedOneWithThePreviousProgramK
     const TwoCuts& c = GetParam();
     UpdateRun run;
     run.replyToFailures(Reply::Ignorar);  // none is expected: noted, not fatal
+    if (c.secondCutsThePower) {
+        run.fixture.scripted.modelPowerCuts(testsupport::UnsyncedData::Lost);
+        run.crashCutsThePower = false;
+    }
     run.fixture.scripted.crashOnAny(changes(), c.first);
     ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
     expectEveryOriginalOnTheDisk(run.files());
 
+    run.crashCutsThePower = true;
     run.fixture.scripted.crashOnAny(changes(), c.second);
     bool cut = false;
     try {
@@ -80,7 +98,9 @@ TEST_P(TwoCutsInARow, TheThirdRunEndsAsAnUninterruptedOneWithThePreviousProgramK
     expectEveryOriginalOnTheDisk(run.files());
     EXPECT_EQ(run.boxesSince(0), "") << "failure boxes in runs without a fault";
 
-    expectAFaultlessRunEndsAsAnUninterruptedOne(run);
+    // Uncut, the resumed run finished the update; cut before one of its
+    // changes, it left that change (at the latest its closing line) undone.
+    expectAFaultlessRunEndsAsAnUninterruptedOne(run, cut ? RunEnd::Completed : RunEnd::AlreadyUpdated);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, TwoCutsInARow, testing::ValuesIn(twoCuts()), testsupport::ByName());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <stdexcept>
 
@@ -20,7 +21,16 @@ using renovex::RunEnd;
 using testsupport::SequenceFixture;
 
 const std::vector<sample::SampleFile>& installation() {
-    static const auto files = sample::makeInstallation(20261213, 12);
+    static const auto files = [] {
+        auto made = sample::makeInstallation(20261213, 12);
+        // The store's own copies of the files the package replaces: set
+        // aside, never lost.
+        const std::string media = "midias da loja";
+        const std::string config = "[Config]\r\nVersao=1.1.0\r\n";
+        made.push_back({"DadosMid.lpd", sample::FileImage(media.begin(), media.end())});
+        made.push_back({"Config.ini", sample::FileImage(config.begin(), config.end())});
+        return made;
+    }();
     return files;
 }
 
@@ -94,12 +104,99 @@ std::string recordDifference(const MemoField& field, const FolderBytes& found, c
     return {};
 }
 
+// The numbers each converted file's records hold, in record order (0 left out).
+std::map<std::string, std::vector<std::int32_t>> memoNumbersIn(const FolderBytes& files) {
+    std::map<std::string, std::vector<std::int32_t>> numbers;
+    for (const MemoField& field : memoFields()) {
+        const auto file = files.find(field.file);
+        if (file == files.end()) continue;
+        auto& held = numbers[field.file];
+        for (std::size_t start = 0; start + field.recordLength <= file->second.size(); start += field.recordLength) {
+            const std::int32_t number = int32At(file->second, start + field.offset);
+            if (number != 0) held.push_back(number);
+        }
+    }
+    return numbers;
+}
+
+// The texts' bytes of the store's entry n (1-based), clipped to the store.
+std::pair<std::size_t, std::size_t> entrySpan(const Bytes& index, const Bytes& texts, std::size_t n) {
+    const std::int32_t start = int32At(index, (n - 1) * kIndexRecordLength);
+    const std::int32_t length = int32At(index, (n - 1) * kIndexRecordLength + 4);
+    if (start < 1 || length <= 0) return {0, 0};
+    const std::size_t first = std::min(static_cast<std::size_t>(start) - 1, texts.size());
+    return {first, std::min(first + static_cast<std::size_t>(length), texts.size())};
+}
+
 }  // namespace
+
+std::string memoStoreDifference(const FolderBytes& found, const FolderBytes& expected) {
+    const auto index = found.find(kMemoIndex);
+    const auto texts = found.find(kMemoTexts);
+    if (index == found.end() || texts == found.end()) return {};  // missing: named by the caller
+    if (index->second.size() % kIndexRecordLength != 0) return "(a torn entry)";
+    const auto numbers = memoNumbersIn(found);
+
+    // No number held twice, no text led to twice.
+    std::vector<int> leadsTo(index->second.size() / kIndexRecordLength + 1, 0);
+    std::vector<int> textUse(texts->second.size(), 0);
+    for (const auto& [file, held] : numbers) {
+        for (std::int32_t number : held) {
+            if (number < 1 || static_cast<std::size_t>(number) >= leadsTo.size()) continue;  // named per record
+            if (++leadsTo[static_cast<std::size_t>(number)] == 2) return "(memo " + std::to_string(number) + " twice)";
+            const auto [first, end] = entrySpan(index->second, texts->second, static_cast<std::size_t>(number));
+            for (std::size_t at = first; at < end; ++at) {
+                if (++textUse[at] == 2) return "(text at " + std::to_string(at + 1) + " led to twice)";
+            }
+        }
+    }
+
+    // What no record leads to: only what the first attempts of the passes
+    // done again (the files whose memos moved: other numbers, or other
+    // places in the store) can have left.
+    const auto wanted = memoNumbersIn(expected);
+    const auto placesOf = [](const FolderBytes& files, const std::vector<std::int32_t>& held) {
+        std::vector<std::pair<std::size_t, std::size_t>> places;
+        const Bytes& storeIndex = files.at(kMemoIndex);
+        const Bytes& storeTexts = files.at(kMemoTexts);
+        for (std::int32_t number : held) {
+            const bool inIndex = number >= 1 && static_cast<std::size_t>(number) * kIndexRecordLength <= storeIndex.size();
+            places.push_back(inIndex ? entrySpan(storeIndex, storeTexts, static_cast<std::size_t>(number))
+                                     : std::pair<std::size_t, std::size_t>{0, 0});
+        }
+        return places;
+    };
+    std::size_t allowedEntries = 0;
+    std::size_t allowedBytes = 0;
+    for (const MemoField& field : memoFields()) {
+        const auto held = numbers.find(field.file);
+        const auto want = wanted.find(field.file);
+        if (held == numbers.end() || want == wanted.end()) continue;
+        if (held->second == want->second && expected.count(kMemoIndex) != 0 && expected.count(kMemoTexts) != 0 &&
+            placesOf(found, held->second) == placesOf(expected, want->second)) {
+            continue;
+        }
+        const std::size_t records = found.at(field.file).size() / field.recordLength;
+        allowedEntries += records;
+        allowedBytes += records * field.textWidth;
+    }
+    const auto orphanEntries = static_cast<std::size_t>(std::count(leadsTo.begin() + 1, leadsTo.end(), 0));
+    const auto orphanBytes = static_cast<std::size_t>(std::count(textUse.begin(), textUse.end(), 0));
+    if (orphanEntries > allowedEntries) {
+        return "(" + std::to_string(orphanEntries) + " entries no record leads to, at most " +
+               std::to_string(allowedEntries) + " left by the passes done again)";
+    }
+    if (orphanBytes > allowedBytes) {
+        return "(" + std::to_string(orphanBytes) + " text bytes no record leads to, at most " +
+               std::to_string(allowedBytes) + " left by the passes done again)";
+    }
+    return {};
+}
 
 const std::vector<MemoField>& memoFields() {
     static const std::vector<MemoField> fields = {
-        {"DadosCli.lpd", 347, 231}, {"DadosDep.lpd", 335, 233}, {"DadosFit.lpd", 212, 72},
-        {"DadosFrn.lpd", 258, 254}, {"DadosLoc.lpd", 290, 286},
+        {"DadosCli.lpd", 347, 231, 50}, {"DadosDep.lpd", 335, 233, 50}, {"DadosFit.lpd", 212, 72, 40},
+        {"DadosFrn.lpd", 258, 254, 50}, {"DadosLoc.lpd", 290, 286, 40},
     };
     return fields;
 }
@@ -109,8 +206,11 @@ std::string differencesByMemoText(const FolderBytes& found, const FolderBytes& e
     for (const auto& [name, bytes] : found) {
         if (expected.count(name) == 0) {
             names += name + " ";
-        } else if (name == kMemoTexts || name == kMemoIndex) {
-            continue;  // through the records that point into them
+        } else if (name == kMemoTexts) {
+            continue;  // with the index, below
+        } else if (name == kMemoIndex) {
+            const std::string difference = memoStoreDifference(found, expected);
+            if (!difference.empty()) names += "Memos " + difference + " ";
         } else if (const MemoField* field = memoFieldOf(name)) {
             const std::string difference = recordDifference(*field, found, expected);
             if (!difference.empty()) names += name + " " + difference + " ";
@@ -128,6 +228,7 @@ const std::vector<std::pair<std::string, std::string>> kOriginals = {
     {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
     {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
     {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},     {"Lumitape.exe", "Lumitape110.bin"},
+    {"DadosMid.lpd", "DadosMid.ant"}, {"Config.ini", "Config.ant"},
 };
 
 void expectEveryOriginalOnTheDisk(const FolderBytes& files) {
@@ -199,21 +300,30 @@ UpdateRun::UpdateRun() {
 }
 
 RunEnd UpdateRun::update() {
-    endShown_ = false;
-    stoppedBeforeTheEnd = false;
-    return renovex::runUpdateSequence(fixture.scripted.platform());
+    try {
+        return renovex::runUpdateSequence(fixture.scripted.platform());
+    } catch (const testsupport::SimulatedCrash&) {
+        if (fixture.scripted.modelsPowerCuts()) {
+            if (crashCutsThePower) {
+                fixture.scripted.cutPower();
+            } else {
+                fixture.scripted.surviveCrash();
+            }
+        }
+        throw;
+    }
 }
 
 Answer UpdateRun::answer(const platform::MessageBox& box, Reply reply, std::optional<int> spaceAfter) {
     if (const std::optional<Answer> planned = plannedAnswer(box)) {
-        if (box.text.find("Atualização terminada") != std::string::npos) endShown_ = true;
         return *planned;
     }
     const std::optional<Answer> given = replyTo(box, reply);
     if (!given) throw std::runtime_error("unexpected box: " + box.text);
     failureBoxes.push_back(testsupport::boxLine(box, *given));
+    if (!callsAtFirstBox) callsAtFirstBox = fixture.scripted.callLog().size();
+    if (liftOnceShown_) fixture.scripted.clearFailures();
     if (failureBoxes.size() > kMostFailureBoxes) throw std::runtime_error("failure boxes without end: " + box.text);
-    if ((*given == Answer::Abort || *given == Answer::Cancel) && !endShown_) stoppedBeforeTheEnd = true;
     if (*given == Answer::Retry && spaceAfter && retries_++ >= *spaceAfter) fixture.scripted.clearFailures();
     return *given;
 }
@@ -261,13 +371,16 @@ void expectCompletedOnlyAsUninterrupted(const UpdateRun& run, RunEnd end) {
     EXPECT_EQ(run.version(), "1.2.1") << "ended Completed";
 }
 
-void expectAFaultlessRunEndsAsAnUninterruptedOne(UpdateRun& run) {
+RunEnd endOfTheRunAfter(RunEnd previous) {
+    return previous == RunEnd::Completed ? RunEnd::AlreadyUpdated : RunEnd::Completed;
+}
+
+void expectAFaultlessRunEndsAsAnUninterruptedOne(UpdateRun& run, RunEnd expected) {
     SCOPED_TRACE("the run without faults");
     run.withoutFaults();
     const std::size_t boxesBefore = run.failureBoxes.size();
     const RunEnd end = run.update();
-    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated)
-        << "the run without faults ended " << endName(end) << "\n" << run.record();
+    EXPECT_EQ(end, expected) << "the run without faults\n" << run.record();
     EXPECT_EQ(run.boxesSince(boxesBefore), "") << "failure boxes in the run without faults";
     const FolderBytes files = run.files();
     expectEveryOriginalOnTheDisk(files);
@@ -292,6 +405,19 @@ std::size_t Reference::count(std::string_view operation, std::string_view pathCo
         if (matches) total += call.count;
     }
     return total;
+}
+
+std::size_t Reference::endOfTheRecord(std::string_view operation) const {
+    std::size_t last = 0;
+    std::size_t seen = 0;
+    for (const testsupport::LoggedCall& call : calls) {
+        if (call.operation == "showMessage" && call.subjects.front().find("Atualização terminada") != std::string::npos) {
+            break;
+        }
+        if (call.operation == operation && nameOf(call.subjects.front()) == "Renovex.log") last = ++seen;
+    }
+    if (last == 0) throw std::runtime_error("the uninterrupted run wrote no end on its record");
+    return last;
 }
 
 const Reference& reference() {

@@ -31,9 +31,18 @@ Bytes originalOf(const std::string& name);
 
 // The same, where a converted record's memo number counts by the text it
 // leads to: a pass done again after later ones hands out other numbers for
-// the same texts. Memos.lpd and RegMemos.lpd are compared only through the
-// records that point into them; every other byte counts as it stands.
+// the same texts. Memos.lpd and RegMemos.lpd are compared through the
+// records that point into them and as a whole (memoStoreDifference); every
+// other byte counts as it stands.
 std::string differencesByMemoText(const FolderBytes& found, const FolderBytes& expected);
+
+// The memo store as a whole: no number held by two records, no text led to
+// twice, and nothing no record leads to beyond what a pass done again leaves
+// behind. A pass begun again right after it was cut short takes the store
+// back to where it began; one done again after later passes had begun
+// cannot, and its first attempt's texts stay: at most one memo (entry and
+// text) per record of the file. Empty when it holds.
+std::string memoStoreDifference(const FolderBytes& found, const FolderBytes& expected);
 
 // Where a converted file's records keep their memo number (4 bytes, little
 // endian, 0 for none). A number n is RegMemos.lpd's record n, 8 bytes
@@ -42,6 +51,7 @@ struct MemoField {
     const char* file;
     std::size_t recordLength;
     std::size_t offset;
+    std::size_t textWidth;  // of the free text in the old layout: a memo's most bytes
 };
 const std::vector<MemoField>& memoFields();
 
@@ -67,9 +77,13 @@ struct UpdateRun {
     testsupport::SequenceFixture fixture;
     // The failure boxes of every run so far, each with the answer given.
     std::vector<std::string> failureBoxes;
-    // This run answered Abort or Cancel to a failure before its final box
-    // ("Atualização terminada") was shown.
-    bool stoppedBeforeTheEnd = false;
+    // How many calls the call log held when the first failure box showed
+    // (with keepCallLog()).
+    std::optional<std::size_t> callsAtFirstBox;
+
+    // While power cuts are modelled, whether a crash cuts the power (else
+    // it is a kill: what is not durable yet stays, for a later cut).
+    bool crashCutsThePower = true;
 
     UpdateRun();
     UpdateRun(const UpdateRun&) = delete;
@@ -82,6 +96,9 @@ struct UpdateRun {
     // failures are lifted (the disk has room again) and the next Retry
     // goes through.
     void replyToFailures(Reply reply, std::optional<int> spaceAfter = std::nullopt);
+    // From now on every failure and crash rule is lifted as soon as a
+    // failure box shows: a fault that lasts until the operator was told.
+    void liftFaultsOnceShown() { liftOnceShown_ = true; }
     // Lifts every failure and crash rule; boxes are answered as in a run
     // without failures, a failure box still being noted (and answered
     // Ignore, Cancel or OK, so that the run ends and shows what it left).
@@ -96,19 +113,23 @@ struct UpdateRun {
 
 private:
     platform::Answer answer(const platform::MessageBox& box, Reply reply, std::optional<int> spaceAfter);
-    bool endShown_ = false;
     int retries_ = 0;
+    bool liftOnceShown_ = false;
 };
 
 // A run that ends Completed has left the files of an uninterrupted run
 // (memos by text) and recorded the version.
 void expectCompletedOnlyAsUninterrupted(const UpdateRun& run, renovex::RunEnd end);
 
-// Runs the update once more with every fault lifted: it ends Completed (or
-// finds the update completed), with no failure box, the files of an
-// uninterrupted run (memos by text), the version recorded, the previous
-// program in Lumitape110.bin and no file left open.
-void expectAFaultlessRunEndsAsAnUninterruptedOne(UpdateRun& run);
+// Runs the update once more with every fault lifted: it ends as expected
+// (Completed, or AlreadyUpdated after a run that completed), with no
+// failure box, the files of an uninterrupted run (memos by text), the
+// version recorded, the previous program in Lumitape110.bin and no file
+// left open.
+void expectAFaultlessRunEndsAsAnUninterruptedOne(UpdateRun& run, renovex::RunEnd expected);
+
+// What a run without faults ends with after one that ended so.
+renovex::RunEnd endOfTheRunAfter(renovex::RunEnd previous);
 
 // The uninterrupted run of the same installation.
 struct Reference {
@@ -117,6 +138,9 @@ struct Reference {
     // Every call of the run in order; count() sums them as calls() would.
     std::vector<testsupport::LoggedCall> calls;
     std::size_t count(std::string_view operation, std::string_view pathContains = {}) const;
+    // Which call of the operation on Renovex.log (counted from 1) put the
+    // run's end there: the last one before the final box.
+    std::size_t endOfTheRecord(std::string_view operation) const;
 };
 const Reference& reference();
 

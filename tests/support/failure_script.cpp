@@ -85,6 +85,7 @@ void FailureScript::check(std::string_view operation, std::initializer_list<std:
     if (firing != nullptr && firing->crash) {
         std::string call(operation);
         for (std::string_view subject : subjects) call += " " + std::string(subject);
+        crashed_ = true;
         throw SimulatedCrash(call + " (matching call #" + std::to_string(firing->occurrence) + ")");
     }
     if (firing != nullptr) throw firing->failure;

@@ -43,6 +43,10 @@ public:
     void addCrashOnAny(std::vector<CallPattern> patterns, int occurrence);
     // Every failure and crash rule goes; the calls counted so far stay.
     void clear() noexcept { rules_.clear(); }
+    // Whether a crash rule fired since the last forgetCrash(): the program
+    // is then unwinding from its crash.
+    bool crashed() const noexcept { return crashed_; }
+    void forgetCrash() noexcept { crashed_ = false; }
     // From now on every call is also kept in order, so that a test can find
     // where a call stood among others.
     void keepLog() noexcept { keepingLog_ = true; }
@@ -73,6 +77,7 @@ private:
     // operation -> subjects of a call -> how many such calls
     std::map<std::string, std::map<std::vector<std::string>, std::size_t>, std::less<>> calls_;
     bool keepingLog_ = false;
+    bool crashed_ = false;
     std::vector<LoggedCall> log_;
 };
 

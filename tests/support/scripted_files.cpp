@@ -2,6 +2,7 @@
 // root, with opens, closes, deletes, renames and copies transcribed and any
 // call failing on demand before it touches the disk.
 #include <algorithm>
+#include <optional>
 
 #include "scripted_state.hpp"
 
@@ -30,6 +31,7 @@ public:
     OpenFileEntry(std::shared_ptr<State> state, std::string path)
         : state_(std::move(state)), path_(std::move(path)), token_(state_->nextOpenToken++) {
         state_->openFiles.emplace_back(token_, path_);
+        if (state_->powerCut) durableId_ = state_->powerCut->opened(hostPathBelow(state_->root, path_));
     }
     OpenFileEntry(const OpenFileEntry&) = delete;
     OpenFileEntry& operator=(const OpenFileEntry&) = delete;
@@ -37,6 +39,11 @@ public:
 
     State& state() const { return *state_; }
     const std::string& path() const { return path_; }
+
+    // A flush makes the data durable: what a power cut leaves of the file.
+    void flushed() {
+        if (state_->powerCut && durableId_) state_->powerCut->flushed(*durableId_);
+    }
 
     // An explicit close: transcribed, failing on demand, then off the list.
     template <class File>
@@ -52,6 +59,7 @@ private:
     std::shared_ptr<State> state_;
     std::string path_;
     std::uint64_t token_;
+    std::optional<PowerCutModel::FileId> durableId_;
 };
 
 class ScriptedRecordFile final : public platform::RecordFile {
@@ -62,30 +70,33 @@ public:
     std::size_t recordLength() const override { return inner_->recordLength(); }
 
     void read(std::int64_t record, std::span<std::uint8_t> buffer) override {
-        entry_.state().failures.check("read", {entry_.path()});
+        entry_.state().checkFile("read", {entry_.path()});
         inner_->read(record, buffer);
     }
     void write(std::int64_t record, std::span<const std::uint8_t> data) override {
-        entry_.state().failures.check("write", {entry_.path()});
+        entry_.state().checkFile("write", {entry_.path()});
         inner_->write(record, data);
     }
     // A block counts as one read or write per record it holds.
     void readRecords(std::int64_t first, std::span<std::uint8_t> buffer) override {
         if (entry_.state().blockReadsRefused) throw platform::Failure(platform::ErrorNumber::DeviceIoError);
+        if (entry_.state().poweredDown()) throw platform::Failure(platform::ErrorNumber::DeviceIoError);
         entry_.state().failures.checkMany("read", {entry_.path()}, recordsIn(buffer.size()));
         inner_->readRecords(first, buffer);
     }
     void writeRecords(std::int64_t first, std::span<const std::uint8_t> data) override {
+        if (entry_.state().poweredDown()) throw platform::Failure(platform::ErrorNumber::DeviceIoError);
         entry_.state().failures.checkMany("write", {entry_.path()}, recordsIn(data.size()));
         inner_->writeRecords(first, data);
     }
     std::int64_t length() override {
-        entry_.state().failures.check("length", {entry_.path()});
+        entry_.state().checkFile("length", {entry_.path()});
         return inner_->length();
     }
     void flush() override {
-        entry_.state().failures.check("flush", {entry_.path()});
+        entry_.state().checkFile("flush", {entry_.path()});
         inner_->flush();
+        entry_.flushed();
     }
     void close() override { entry_.close(*inner_); }
     bool isOpen() const override { return inner_->isOpen(); }
@@ -103,20 +114,21 @@ public:
         : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
 
     void write(std::int64_t position, std::span<const std::uint8_t> data) override {
-        entry_.state().failures.check("write", {entry_.path()});
+        entry_.state().checkFile("write", {entry_.path()});
         inner_->write(position, data);
     }
     std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
-        entry_.state().failures.check("read", {entry_.path()});
+        entry_.state().checkFile("read", {entry_.path()});
         return inner_->read(position, buffer);
     }
     std::int64_t length() override {
-        entry_.state().failures.check("length", {entry_.path()});
+        entry_.state().checkFile("length", {entry_.path()});
         return inner_->length();
     }
     void flush() override {
-        entry_.state().failures.check("flush", {entry_.path()});
+        entry_.state().checkFile("flush", {entry_.path()});
         inner_->flush();
+        entry_.flushed();
     }
     void close() override { entry_.close(*inner_); }
     bool isOpen() const override { return inner_->isOpen(); }
@@ -147,7 +159,7 @@ public:
         const std::string line = "file: open " + path + " (" + std::to_string(recordLength) +
                                  (emptyFirst ? ", emptied)" : ")");
         return state_.transcribed(line, [&]() -> std::unique_ptr<platform::RecordFile> {
-            state_.failures.check("openRecordFile", {path});
+            state_.checkFile("openRecordFile", {path});
             auto inner = state_.hostFiles->openRecordFile(path, recordLength, emptyFirst);
             return std::make_unique<ScriptedRecordFile>(state_.shared_from_this(), path, std::move(inner));
         });
@@ -155,7 +167,7 @@ public:
 
     std::unique_ptr<platform::ByteFile> openByteFile(const std::string& path) override {
         return state_.transcribed("file: open " + path + " (bytes)", [&]() -> std::unique_ptr<platform::ByteFile> {
-            state_.failures.check("openByteFile", {path});
+            state_.checkFile("openByteFile", {path});
             auto inner = state_.hostFiles->openByteFile(path);
             return std::make_unique<ScriptedByteFile>(state_.shared_from_this(), path, std::move(inner));
         });
@@ -163,62 +175,67 @@ public:
 
     std::unique_ptr<platform::OutputFile> openForOutput(const std::string& path) override {
         return state_.transcribed("file: create " + path, [&]() -> std::unique_ptr<platform::OutputFile> {
-            state_.failures.check("openForOutput", {path});
+            state_.checkFile("openForOutput", {path});
             auto inner = state_.hostFiles->openForOutput(path);
             return std::make_unique<ScriptedOutputFile>(state_.shared_from_this(), path, std::move(inner));
         });
     }
 
     std::int64_t fileLength(const std::string& path) override {
-        state_.failures.check("fileLength", {path});
+        state_.checkFile("fileLength", {path});
         return state_.hostFiles->fileLength(path);
     }
 
     void remove(const std::string& path) override {
         state_.transcribed("file: delete " + path, [&] {
-            state_.failures.check("remove", {path});
+            state_.checkFile("remove", {path});
             state_.hostFiles->remove(path);
+            if (state_.powerCut) state_.powerCut->removed(hostPathBelow(state_.root, path));
         });
     }
 
     void rename(const std::string& from, const std::string& to) override {
         state_.transcribed("file: rename " + from + " -> " + to, [&] {
-            state_.failures.check("rename", {from, to});
+            state_.checkFile("rename", {from, to});
             state_.hostFiles->rename(from, to);
+            if (state_.powerCut) state_.powerCut->renamed(hostPathBelow(state_.root, from), hostPathBelow(state_.root, to));
         });
     }
 
     void copy(const std::string& from, const std::string& to) override {
         state_.transcribed("file: copy " + from + " -> " + to, [&] {
-            state_.failures.check("copy", {from, to});
+            state_.checkFile("copy", {from, to});
             state_.hostFiles->copy(from, to);
+            if (state_.powerCut) state_.powerCut->copied(hostPathBelow(state_.root, to));
         });
     }
 
     void truncate(const std::string& path, std::int64_t length) override {
         state_.transcribed("file: truncate " + path + " to " + std::to_string(length), [&] {
-            state_.failures.check("truncate", {path});
+            state_.checkFile("truncate", {path});
             state_.hostFiles->truncate(path, length);
+            if (state_.powerCut) state_.powerCut->truncated(hostPathBelow(state_.root, path));
         });
     }
 
     void syncFolder(const std::string& folder) override {
-        state_.failures.check("syncFolder", {folder});
+        state_.checkFile("syncFolder", {folder});
         state_.hostFiles->syncFolder(folder);
+        if (state_.powerCut) state_.powerCut->folderSynced(hostPathBelow(state_.root, folder));
     }
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {
-        state_.failures.check("list", {pattern});
+        state_.checkFile("list", {pattern});
         return state_.hostFiles->list(pattern, includeFolders);
     }
 
     std::uint32_t attributes(const std::string& path) override {
-        state_.failures.check("attributes", {path});
+        state_.checkFile("attributes", {path});
         return state_.hostFiles->attributes(path);
     }
 
     std::int64_t freeSpace(const std::string& folder) override {
-        state_.failures.check("freeSpace", {folder});
+        state_.checkFile("freeSpace", {folder});
         if (!std::filesystem::is_directory(hostPathBelow(state_.root, folder))) {
             throw platform::Failure(platform::ErrorNumber::PathNotFound);
         }
@@ -226,7 +243,7 @@ public:
     }
 
     bool inUse(const std::string& path) override {
-        state_.failures.check("inUse", {path});
+        state_.checkFile("inUse", {path});
         return state_.filesInUse.count(inUseKey(path)) != 0 && std::filesystem::exists(hostPathBelow(state_.root, path));
     }
 
@@ -239,7 +256,7 @@ public:
 
     void closeAll() override {
         state_.transcribed("file: close all", [&] {
-            state_.failures.check("closeAll", {});
+            state_.checkFile("closeAll", {});
             state_.hostFiles->closeAll();
             state_.openFiles.clear();
         });

@@ -106,7 +106,9 @@ void ScriptedPlatform::writeFile(const std::string& windowsPath, const std::vect
     std::filesystem::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     if (!out) throw std::runtime_error("cannot write " + windowsPath);
+    if (state_->powerCut) state_->powerCut->written(path);
 }
 
 std::vector<std::uint8_t> ScriptedPlatform::readFile(const std::string& windowsPath) const {
@@ -154,6 +156,26 @@ void ScriptedPlatform::crashOn(std::string operation, std::string pathContains, 
 void ScriptedPlatform::crashOnAny(std::vector<CallPattern> calls, int occurrence) {
     state_->failures.addCrashOnAny(std::move(calls), occurrence);
 }
+void ScriptedPlatform::modelPowerCuts(UnsyncedData unsynced) {
+    state_->powerCut = std::make_unique<PowerCutModel>(state_->root, unsynced);
+}
+
+bool ScriptedPlatform::modelsPowerCuts() const { return state_->powerCut != nullptr; }
+
+void ScriptedPlatform::cutPower() {
+    if (!state_->powerCut) throw std::logic_error("cutPower without modelPowerCuts");
+    state_->hostFiles->closeAll();
+    state_->openFiles.clear();
+    state_->powerCut->cut();
+    state_->failures.forgetCrash();
+}
+
+void ScriptedPlatform::surviveCrash() {
+    state_->hostFiles->closeAll();
+    state_->openFiles.clear();
+    state_->failures.forgetCrash();
+}
+
 void ScriptedPlatform::keepCallLog() { state_->failures.keepLog(); }
 const std::vector<LoggedCall>& ScriptedPlatform::callLog() const { return state_->failures.log(); }
 void ScriptedPlatform::clearFailures() { state_->failures.clear(); }

@@ -131,6 +131,7 @@
 
 #include "platform/platform.hpp"
 #include "failure_script.hpp"
+#include "power_cut.hpp"
 
 namespace testsupport {
 
@@ -245,6 +246,17 @@ public:
     // The program crashes at the occurrence-th call that matches any of the
     // patterns, counted together ("the third change of the run"), once.
     void crashOnAny(std::vector<CallPattern> calls, int occurrence);
+    // From now on a crash is a power cut: the files below root keep only
+    // what was made durable (see PowerCutModel), taking what is there now
+    // as durable. A file put there by writeFile (as another program
+    // would) has its data durable, a new name not before the folder's sync. The crash leaves the disk untouchable until cutPower()
+    // applies the cut, once the program has unwound.
+    void modelPowerCuts(UnsyncedData unsynced);
+    bool modelsPowerCuts() const;
+    void cutPower();
+    // After a crash that was a kill, not a power cut: everything stays,
+    // what is not durable yet included, and the disk is usable again.
+    void surviveCrash();
     // Keeps every call from now on, in order (see callLog()).
     void keepCallLog();
     const std::vector<LoggedCall>& callLog() const;

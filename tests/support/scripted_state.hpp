@@ -17,6 +17,7 @@
 
 #include "date_form.hpp"
 #include "failure_script.hpp"
+#include "power_cut.hpp"
 #include "registry_model.hpp"
 #include "scripted_platform.hpp"
 
@@ -68,6 +69,16 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;
     std::uint64_t nextOpenToken = 1;
+
+    // Set while power cuts are modelled: what a cut would leave on the disk.
+    std::unique_ptr<PowerCutModel> powerCut;
+    // After a crash with power cuts modelled, the disk is gone until the
+    // cut is applied: the program's unwinding changes nothing on it.
+    bool poweredDown() const { return powerCut && failures.crashed(); }
+    void checkFile(std::string_view operation, std::initializer_list<std::string_view> subjects) {
+        if (poweredDown()) throw platform::Failure(platform::ErrorNumber::DeviceIoError);
+        failures.check(operation, subjects);
+    }
 
     // The real file system below root, and the services handed out.
     std::unique_ptr<platform::FileSystem> hostFiles;

@@ -86,24 +86,26 @@ TEST(Win32Clock, TodayIsTheLocalDate) {
 
 // The store's PCs run a Brazilian Portuguese Windows (day first), some an
 // English one (month first): the same day in each one's short date form, and
-// read back from it.
-TEST(Win32Clock, ShortDateFollowsTheUsersRegionalSettings) {
-    const struct {
-        LANGID language;
-        const char* text;
-    } cases[] = {
-        {MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), "05/03/2001"},
-        {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "3/5/2001"},
-    };
+// read back from it. A row runs under its own regional settings; under any
+// other it is a skip that says so, never a pass.
+struct LocaleRow {
+    LANGID language;
+    const char* text;
+    const char* name;
+};
+
+class ShortDateUnder : public testing::TestWithParam<LocaleRow> {};
+
+TEST_P(ShortDateUnder, TheUsersRegionalSettings) {
+    const LocaleRow& row = GetParam();
     const LANGID language = LANGIDFROMLCID(GetUserDefaultLCID());
-    const char* expected = nullptr;
-    for (const auto& c : cases) {
-        if (language == c.language) expected = c.text;
+    if (language != row.language) {
+        GTEST_SKIP() << "runs under the regional settings " << row.name << ", this Windows has language "
+                     << language;
     }
-    if (!expected) GTEST_SKIP() << "no short date known for the user's language " << language;
     platform::win32::Win32Clock clock;
-    EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), expected);
-    EXPECT_EQ(clock.parseDate(expected), (CalendarDate{2001, 3, 5}));
+    EXPECT_EQ(clock.formatShortDate({2001, 3, 5}), row.text);
+    EXPECT_EQ(clock.parseDate(row.text), (CalendarDate{2001, 3, 5}));
     EXPECT_EQ(clock.dateSeparator(), "/");
 }
 
@@ -136,5 +138,11 @@ TEST(Win32Clock, AgreesWithTheLocaleNameCalls) {
     ASSERT_GT(localeInfoEx(userDefault, LOCALE_SDATE, separator, 16), 0);
     EXPECT_EQ(clock.dateSeparator(), platform::win32::narrow(separator));
 }
+
+INSTANTIATE_TEST_SUITE_P(Win32Clock, ShortDateUnder,
+                         testing::Values(LocaleRow{MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN),
+                                                   "05/03/2001", "pt_BR"},
+                                         LocaleRow{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), "3/5/2001", "en_US"}),
+                         [](const testing::TestParamInfo<LocaleRow>& row) { return std::string(row.param.name); });
 
 }  // namespace

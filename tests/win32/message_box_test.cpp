@@ -81,24 +81,25 @@ std::wstring buttonCaption(HWND box, int button) {
 }
 
 // The store's PCs run a Brazilian Portuguese Windows, some an English one:
-// the three buttons of a Sim / Não / Cancelar box as each captions them.
+// the three buttons of a Sim / Não / Cancelar box as each captions them. A
+// row runs under its own language; under any other it is a skip that says
+// so, never a pass.
 struct Captions {
     LANGID language;
     std::array<const wchar_t*, 3> yesNoCancel;
-};
-constexpr Captions kCaptions[] = {
-    {MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), {L"&Sim", L"&Não", L"Cancelar"}},
-    {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), {L"&Yes", L"&No", L"Cancel"}},
+    const char* name;
 };
 
-TEST(MessageBoxOnScreen, ButtonsAreTheSystemsInTheUsersLanguage) {
+class MessageBoxButtonsUnder : public testing::TestWithParam<Captions> {};
+
+TEST_P(MessageBoxButtonsUnder, TheUsersLanguage) {
     if (win32_tests::underWineWithoutDisplay()) GTEST_SKIP() << "Wine has no X display to show the box on";
     const LANGID language = GetUserDefaultUILanguage();
-    const Captions* expected = nullptr;
-    for (const auto& captions : kCaptions) {
-        if (captions.language == language) expected = &captions;
+    const Captions* expected = &GetParam();
+    if (expected->language != language) {
+        GTEST_SKIP() << "runs under the language " << expected->name << " (" << expected->language
+                     << "), this Windows has " << language;
     }
-    if (!expected) GTEST_SKIP() << "no captions known for the user's language " << language;
 
     // The operator reads the buttons and presses Não.
     std::array<std::wstring, 3> seen;
@@ -119,5 +120,11 @@ TEST(MessageBoxOnScreen, ButtonsAreTheSystemsInTheUsersLanguage) {
             << "button " << i + 1 << " under language " << language;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    MessageBoxOnScreen, MessageBoxButtonsUnder,
+    testing::Values(Captions{MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN), {L"&Sim", L"&Não", L"Cancelar"}, "pt_BR"},
+                    Captions{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), {L"&Yes", L"&No", L"Cancel"}, "en_US"}),
+    [](const testing::TestParamInfo<Captions>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -284,12 +284,12 @@ holder_program="$windows_build/tests/hold_open.exe"
 check [ -f "$holder_program" ] -- "$holder_program was not built"
 start_program holder "$holder_program" 'C:\Arquivos de Programas\Lúmitape\DadosCli.lpd'
 deadline=$((SECONDS + 30))
-until [ -n "$(prefix_pids 'hold_open\.exe')" ]; do
+# It says "held" once the file is open: only then is the file in use.
+until tr -d '\r' <"$work/holder.log" 2>/dev/null | grep -qx held; do
     [ -z "$(program_status holder)" ] || fail "hold_open.exe ended with code $(program_status holder)"
-    [ $SECONDS -lt $deadline ] || fail "hold_open.exe did not start"
+    [ $SECONDS -lt $deadline ] || fail "hold_open.exe did not open the file"
     sleep 0.2
 done
-sleep 1  # its file opened
 start_program renovex 'C:\Pacote Atualização\Renovex.exe'
 wait_window renovex '^Atualização do Lumitape$'
 sleep 0.5
@@ -394,7 +394,16 @@ done
 
 # ---- registry, settings, start-up link ----
 # reg query prints in code page 437 and loses the accent: export instead.
-export_key() { "$WINE" reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
+# A failed export fails, whatever an earlier export left behind.
+export_key() {  # KEY
+    rm -f "$work/export.reg"
+    if ! "$WINE" reg export "$1" "$work/export.reg" /y >"$work/export.out" 2>&1; then
+        echo "e2e-wine: reg export $1 failed: $(tr -d '\r' <"$work/export.out")" >&2
+        return 1
+    fi
+    [ -s "$work/export.reg" ] || { echo "e2e-wine: reg export $1 wrote nothing" >&2; return 1; }
+    iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'
+}
 machine=$(export_key 'HKLM\SOFTWARE\Norvel\Lumitape') || fail "no key HKLM\\SOFTWARE\\Norvel\\Lumitape"
 grep -qxF '[HKEY_LOCAL_MACHINE\SOFTWARE\Norvel\Lumitape]' <<<"$machine" || fail "the product key is missing: $machine"
 # Its exact bytes are checked in the registry file further down: reg export
