@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <iterator>
 #include <vector>
 
 #include "wide_text.hpp"
@@ -182,7 +183,8 @@ std::vector<AccountVirtualStore> Win32Accounts::otherVirtualStoreFolders(const s
         if (result == ERROR_NO_MORE_ITEMS) break;
         if (result != ERROR_SUCCESS) continue;
         // The system's own accounts run no store program.
-        if (std::wstring(sid).rfind(L"S-1-5-21-", 0) != 0) continue;
+        constexpr wchar_t kUserAccounts[] = L"S-1-5-21-";
+        if (std::wcsncmp(sid, kUserAccounts, std::size(kUserAccounts) - 1) != 0) continue;
         const std::optional<std::wstring> profile = expandedProfilePath(profiles.get(), sid);
         if (!profile) continue;
         const std::wstring store = *profile + kProfileLocalAppData + kVirtualStore + *relative;

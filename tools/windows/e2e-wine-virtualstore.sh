@@ -101,11 +101,22 @@ answer() {  # WINDOW-ID KEY...
     sleep 0.3
     timeout 10 xdotool key --delay 120 "$@" || fail "the keys $* did not reach the box"
 }
-export_key() { "$WINE" reg export "$1" "$work/export.reg" /y >/dev/null 2>&1 && iconv -f UTF-16 -t UTF-8 "$work/export.reg" | tr -d '\r'; }
-# The text of a key's "Versão" as reg export shows it (which drops a string's
-# last character when it was written without a terminator, as Renovex and
-# the store's program write it): compared as such on both sides.
-version_in() { export_key "$1" | sed -n 's/^"Versão"="\(.*\)"$/\1/p'; }
+# The text of "Versão" in a key as Wine saved it on stopping: a string, or
+# its UTF-16 units (hex(1)) when written without a terminator, as Renovex
+# and the store's program write it (reg export would drop its last character).
+saved_version() {  # HIVE-FILE KEY-AS-SAVED
+    local value
+    value=$(grep -i -A10 -F "[$2]" "$WINEPREFIX/$1" | sed -n 's/^"Vers\\xe3o"=//p' | head -n 1)
+    case $value in
+    '"'*'"')
+        value=${value#\"}
+        echo "${value%\"}"
+        ;;
+    hex\(1\):*) printf '%b\n' "$(sed -E 's/([0-9a-f]{2}),00(,|$)/\\x\1/g' <<<"${value#hex(1):}")" ;;
+    esac
+}
+machine_version() { saved_version system.reg 'Software\\Norvel\\Lumitape'; }
+virtual_version() { saved_version user.reg 'Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Norvel\\Lumitape'; }
 
 wine_boot || fail "Wine did not start ($WINE, $WINEARCH prefix)"
 drive_c="$WINEPREFIX/drive_c"
@@ -134,7 +145,11 @@ machine_key='HKLM\SOFTWARE\Norvel\Lumitape'
 virtual_key='HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE\Norvel\Lumitape'
 "$WINE" reg add "$machine_key" /v 'Versão' /d 1.0.5 /f >/dev/null 2>&1 || fail "no version in $machine_key"
 "$WINE" reg add "$virtual_key" /v 'Versão' /d 1.1.0 /f >/dev/null 2>&1 || fail "no version in $virtual_key"
-machine_before=$(version_in "$machine_key") virtual_before=$(version_in "$virtual_key")
+wine_stop
+machine_before=$(machine_version) virtual_before=$(virtual_version)
+[ "$machine_before" = 1.0.5 ] && [ "$virtual_before" = 1.1.0 ] ||
+    fail "the versions before the update read \"$machine_before\" and \"$virtual_before\""
+wine_boot || fail "Wine did not start again"
 
 # ---- the reference: the native build's update of what the program sees ----
 reference="$work/reference"
@@ -198,8 +213,10 @@ for file in $virtualized; do
     [ "$file" = Lumitape.ini ] || [ -e "$stale/$file" ] || continue
     check cmp -s "$installation/$file.pasta-ant" "$stale/$file" -- "$file: the folder's copy is not kept as $file.pasta-ant"
 done
-check [ "$(version_in "$machine_key")" = "$(version_in "$virtual_key")" ] -- "the two version values differ"
-check [ "$(version_in "$virtual_key")" != "$virtual_before" ] -- "the virtualized version was not written"
+wine_stop
+check [ "$(machine_version)" = 1.2.1 ] -- "the machine's version reads \"$(machine_version)\", not 1.2.1"
+check [ "$(virtual_version)" = 1.2.1 ] -- "the virtualized version reads \"$(virtual_version)\", not 1.2.1"
+wine_boot || fail "Wine did not start again for the way back"
 echo "$name: the update converted the VirtualStore's data, as the native build does"
 
 # ---- the way back ----
@@ -215,8 +232,10 @@ check diff -r -q --exclude=Renovex.desfeito.log "$folder_before" "$installation"
     "the way back did not give the folder back: $(diff -r -q --exclude=Renovex.desfeito.log "$folder_before" "$installation" | head -n 5)"
 check diff -r -q "$store_before" "$store_unix" -- \
     "the way back did not give the VirtualStore back: $(diff -r -q "$store_before" "$store_unix" | head -n 5)"
-check [ "$(version_in "$machine_key")" = "$machine_before" ] -- "the machine's version is not $machine_before again"
-check [ "$(version_in "$virtual_key")" = "$virtual_before" ] -- "the virtualized version is not $virtual_before again"
+wine_stop
+check [ "$(machine_version)" = "$machine_before" ] -- "the machine's version reads \"$(machine_version)\", not $machine_before again"
+check [ "$(virtual_version)" = "$virtual_before" ] -- "the virtualized version reads \"$(virtual_version)\", not $virtual_before again"
+wine_boot || fail "Wine did not start again for the plain update"
 echo "$name: Desfaz gave back the folder, the VirtualStore and both versions"
 
 # ---- the same live data without a VirtualStore: updated as always ----
