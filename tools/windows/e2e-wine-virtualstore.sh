@@ -37,7 +37,7 @@ work="$artifacts/work"
 [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
 cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp -j2 >/dev/null
 [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
-cmake --build "$native_build" --target Renovex Desfaz LumitapeTemp make-sample-installation expand -j2 >/dev/null
+cmake --build "$native_build" --target Renovex Desfaz LumitapeTemp make-sample-installation renovex_expand -j2 >/dev/null
 
 rm -rf "$artifacts"
 mkdir -p "$work"
@@ -193,7 +193,9 @@ run_update() {  # NAME EXPECT_VIRTUALSTORE_BOX
         answer "$window" Return  # OK: the VirtualStore's files are the store's data
     fi
     wait_window "$1" '^Lumitape$'
-    answer "$window" Return  # the start-up shortcut: Sim
+    # Não to the start-up shortcut: the next Wine session would start the
+    # installed program, which holds its file against the way back.
+    answer "$window" Tab space
     wait_window "$1" '^Renovex$'
     answer "$window" Return
     wait_end "$1"
