@@ -97,7 +97,13 @@ wait_window() {  # NAME PATTERN [PREVIOUS]
 answer() {  # WINDOW-ID KEY...
     local id=$1
     shift
-    timeout 10 xdotool windowfocus --sync "$id" || fail "the box $id could not be given the focus"
+    local tries=0
+    # A box found before it is mapped cannot take the focus yet.
+    until timeout 10 xdotool windowfocus --sync "$id" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 10 ] || fail "the box $id could not be given the focus"
+        sleep 0.5
+    done
     sleep 0.3
     timeout 10 xdotool key --delay 120 "$@" || fail "the keys $* did not reach the box"
 }
