@@ -162,6 +162,12 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
         else
             failed=$((failed + 1))
         fi
+        # The store's data in the user's VirtualStore, stale copies in the folder.
+        if ./tools/windows/e2e-wine-virtualstore.sh "build/$WINE_PRESET" build/debug; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+        fi
     else
         failed=$((failed + 1))
     fi

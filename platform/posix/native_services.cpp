@@ -11,6 +11,7 @@
 #include "interruption.hpp"
 #include "locale_clock.hpp"
 #include "platform/native.hpp"
+#include "posix_accounts.hpp"
 #include "posix_application.hpp"
 #include "posix_processes.hpp"
 #include "registry_hives.hpp"
@@ -32,7 +33,7 @@ public:
           settings_(registry_),
           files_(makeFileSystem()),
           application_(programTitle, *files_, console_),
-          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_} {
+          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_, accounts_} {
         posix::installInterruptionHandlers();
     }
 
@@ -55,6 +56,7 @@ private:
     posix::XdgShell shell_;
     posix::LocaleClock clock_;
     posix::PosixApplication application_;
+    posix::PosixAccounts accounts_;
     Platform platform_;
 };
 

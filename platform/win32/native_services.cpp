@@ -1,5 +1,6 @@
 // Every Windows service, built once for the program.
 #include "platform/native.hpp"
+#include "win32_accounts.hpp"
 #include "win32_application.hpp"
 #include "win32_clock.hpp"
 #include "win32_dialogs.hpp"
@@ -18,13 +19,16 @@ public:
         : files_(makeFileSystem()),
           dialogs_(programTitle),
           windows_(pointer_),
+          settings_(accounts_.settingsRoot()),
           application_(programTitle, *files_, windows_, pointer_),
-          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_} {}
+          platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_, accounts_} {}
 
     Platform& platform() override { return platform_; }
 
 private:
     std::unique_ptr<FileSystem> files_;
+    // First: the settings go to the account it finds.
+    win32::Win32Accounts accounts_;
     win32::PointerState pointer_;
     win32::Win32Dialogs dialogs_;
     win32::Win32Windows windows_;

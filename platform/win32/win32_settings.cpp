@@ -20,9 +20,9 @@ std::wstring sectionPath(const std::string& application, const std::string& sect
 }
 
 // The section's key opened with the rights asked; empty when it is missing.
-UniqueKey openSection(const std::wstring& path, REGSAM rights) {
+UniqueKey openSection(HKEY root, const std::wstring& path, REGSAM rights) {
     HKEY opened = nullptr;
-    const long result = RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, rights, &opened);
+    const long result = RegOpenKeyExW(root, path.c_str(), 0, rights, &opened);
     if (result == ERROR_FILE_NOT_FOUND) return UniqueKey();
     if (result != ERROR_SUCCESS) failSaving(result);
     return UniqueKey(opened);
@@ -32,7 +32,7 @@ UniqueKey openSection(const std::wstring& path, REGSAM rights) {
 
 std::optional<std::string> Win32Settings::read(const std::string& application, const std::string& section,
                                                const std::string& key) {
-    const UniqueKey sectionKey = openSection(sectionPath(application, section, key), KEY_QUERY_VALUE);
+    const UniqueKey sectionKey = openSection(root_, sectionPath(application, section, key), KEY_QUERY_VALUE);
     if (!sectionKey) return std::nullopt;
     const std::wstring name = widen(key);
     DWORD type = 0;
@@ -55,7 +55,7 @@ std::optional<std::string> Win32Settings::read(const std::string& application, c
 }
 
 void Win32Settings::remove(const std::string& application, const std::string& section, const std::string& key) {
-    const UniqueKey sectionKey = openSection(sectionPath(application, section, key), KEY_SET_VALUE);
+    const UniqueKey sectionKey = openSection(root_, sectionPath(application, section, key), KEY_SET_VALUE);
     if (!sectionKey) return;
     const long result = RegDeleteValueW(sectionKey.get(), widen(key).c_str());
     if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) failSaving(result);
@@ -65,7 +65,7 @@ void Win32Settings::save(const std::string& application, const std::string& sect
                          const std::string& value) {
     const std::wstring path = sectionPath(application, section, key);
     HKEY created = nullptr;
-    long result = RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+    long result = RegCreateKeyExW(root_, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
                                   KEY_SET_VALUE, nullptr, &created, nullptr);
     if (result != ERROR_SUCCESS) failSaving(result);
     UniqueKey sectionKey(created);

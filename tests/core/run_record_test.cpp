@@ -89,6 +89,18 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::DesfazErro{value, "Ignorar"},
             record::DesfazFim{true, false},
             record::DesfazFim{false, true},
+            record::VirtualStore{"C:\\" + value, value},
+            record::Virtual{"DadosCli.lpd", some, FileFingerprint{0, 0}},
+            record::Virtual{"Memos.lpd", some, std::nullopt},
+            record::Operador{value, true, false},
+            record::Operador{value, false, true},
+            record::VersaoVirtualAnterior{value},
+            record::VersaoVirtualAnterior{std::nullopt},
+            record::Etapa{"virtualstore"},
+            record::Feito{"virtualstore-fim"},
+            record::DesfazVirtual{"Config.ini"},
+            record::DesfazVersaoVirtual{value},
+            record::DesfazVersaoVirtual{std::nullopt},
         };
         for (const record::Event& event : events) {
             const std::string line = record::format(event);
@@ -149,6 +161,10 @@ TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
         {"a path in use outside", record::EmUso{"..\\DadosCli.lpd"}},
         {"a path not checked outside", record::EmUso{"..\\DadosCli.lpd", true}},
         {"a negative space", record::Espaco{-1, 10}},
+        {"a virtualized path outside", record::Virtual{"..\\DadosCli.lpd", some, std::nullopt}},
+        {"a virtualized file the update never touches", record::Virtual{"Renovex.log", some, some}},
+        {"a backup put back as virtualized", record::DesfazVirtual{"DadosCli.ant"}},
+        {"no VirtualStore folder", record::VirtualStore{"", "LOJA\\maria"}},
     };
     for (const auto& [name, event] : foreign) {
         SCOPED_TRACE(name);

@@ -81,9 +81,10 @@ ScriptedPlatform::ScriptedPlatform() : state_(std::make_shared<State>()) {
     state.shell = makeScriptedShell(state);
     state.clock = makeScriptedClock(state);
     state.application = makeScriptedApplication(state);
+    state.accounts = makeScriptedAccounts(state);
     state.services = std::make_unique<platform::Platform>(platform::Platform{
         *state.dialogs, *state.windows, *state.registryService, *state.settingsService, *state.files,
-        *state.processes, *state.shell, *state.clock, *state.application});
+        *state.processes, *state.shell, *state.clock, *state.application, *state.accounts});
 }
 
 ScriptedPlatform::~ScriptedPlatform() {

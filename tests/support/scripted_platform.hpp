@@ -92,6 +92,8 @@
 //              removeShellLink setLinkTopic setLinkMode setLinkTimeout linkExecute
 //   clock:     today formatShortDate parseDate dateSeparator
 //   program:   programFolder title setMousePointer endProgram showSummary
+//   accounts:  desktopOperator virtualStoreFolder otherVirtualStoreFolders
+//              virtualizedMachineKey
 // pathContains is looked for (ignoring ASCII case) in the operation's
 // subjects: the path(s) of a file operation (both names of rename and copy,
 // the pattern of list), the text of a window or DDE operation, the box's
@@ -314,6 +316,15 @@ public:
     platform::MousePointer mousePointer() const;
     // The texts given to showSummary, in order.
     std::vector<std::string> summaries() const;
+
+    // --- accounts ---
+    // The operator's account (default "LOJA\operador", the running one).
+    void setDesktopOperator(platform::OperatorAccount account);
+    // The operator's VirtualStore folder for any installation folder, and
+    // its virtualized machine key (default: none, as on Linux).
+    void setVirtualStore(std::optional<std::string> folder,
+                         std::optional<platform::RegistryLocation> virtualizedKey = std::nullopt);
+    void addOtherVirtualStore(std::string account, std::string folder);
 
     struct State;  // shared with the service objects
 

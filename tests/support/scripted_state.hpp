@@ -60,6 +60,13 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::string interruptionNotice;
     std::vector<std::string> summaries;
 
+    // The operator's account, its VirtualStore and virtualized key, and
+    // other accounts' VirtualStores (none unless a test gives them).
+    platform::OperatorAccount desktopOperator{"LOJA\\operador"};
+    std::optional<std::string> virtualStoreFolder;
+    std::optional<platform::RegistryLocation> virtualizedKey;
+    std::vector<platform::AccountVirtualStore> otherVirtualStores;
+
     // The drive's free space, and the files other programs hold open
     // (inUseKey), as the tests set them.
     std::int64_t freeSpace = kPlentyOfSpace;
@@ -91,6 +98,7 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::unique_ptr<platform::Shell> shell;
     std::unique_ptr<platform::Clock> clock;
     std::unique_ptr<platform::Application> application;
+    std::unique_ptr<platform::Accounts> accounts;
     std::unique_ptr<platform::Platform> services;
 
     void record(std::string line) { transcript.push_back(std::move(line)); }
@@ -139,6 +147,7 @@ std::unique_ptr<platform::Processes> makeScriptedProcesses(ScriptedPlatform::Sta
 std::unique_ptr<platform::Shell> makeScriptedShell(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Clock> makeScriptedClock(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Application> makeScriptedApplication(ScriptedPlatform::State& state);
+std::unique_ptr<platform::Accounts> makeScriptedAccounts(ScriptedPlatform::State& state);
 
 // A path in use is found ignoring ASCII case, as the file system finds names.
 std::string inUseKey(const std::string& windowsPath);

@@ -188,6 +188,7 @@ private:
 namespace {
 
 bool isPart(const std::string& part) {
+    if (part == kBringInPart || part == kRetirePart) return true;
     for (const std::string& known : updateParts()) {
         if (part == known) return true;
     }
@@ -680,6 +681,123 @@ struct Codec<DesfazFim> {
         if (*word == "incompleto") return DesfazFim{false, false};
         return std::nullopt;
     }
+};
+
+// A file the update reads or replaces, which the store's program may have
+// written into its VirtualStore.
+bool isVirtualizableName(const std::string& name) {
+    return convertedFileNamed(name) != nullptr || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
+}
+
+template <>
+struct Codec<VirtualStore> {
+    static constexpr const char* keyword = "virtualstore";
+    static void write(const VirtualStore& e, LineWriter& line) {
+        line.value("pasta", e.folder);
+        line.value("conta", e.account);
+    }
+    static std::optional<VirtualStore> read(const LineReader& line) {
+        const std::string* folder = line.value("pasta");
+        const std::string* account = line.value("conta");
+        if (folder == nullptr || account == nullptr || folder->empty() || line.wordCount() != 0) return std::nullopt;
+        return VirtualStore{*folder, *account};
+    }
+};
+
+// "NAME tamanho=N crc32=H pasta-tamanho=N pasta-crc32=H" or "... pasta=ausente".
+template <>
+struct Codec<Virtual> {
+    static constexpr const char* keyword = "virtual";
+    static void write(const Virtual& e, LineWriter& line) {
+        line.word(e.name);
+        line.fingerprint(e.live);
+        if (e.folderCopy) {
+            line.number("pasta-tamanho", e.folderCopy->length);
+            line.value("pasta-crc32", hex8(e.folderCopy->crc32));
+        } else {
+            line.value("pasta", "ausente");
+        }
+    }
+    static std::optional<Virtual> read(const LineReader& line) {
+        const std::string* name = line.word(0);
+        const auto live = line.fingerprint();
+        const auto folderCopy = line.fingerprint("pasta-");
+        const std::string* absent = line.value("pasta");
+        if (name == nullptr || line.wordCount() != 1 || !live || !isVirtualizableName(*name)) return std::nullopt;
+        if (folderCopy && absent == nullptr) return Virtual{*name, *live, folderCopy};
+        if (!folderCopy && absent != nullptr && *absent == "ausente" && line.value("pasta-tamanho") == nullptr) {
+            return Virtual{*name, *live, std::nullopt};
+        }
+        return std::nullopt;
+    }
+};
+
+template <>
+struct Codec<Operador> {
+    static constexpr const char* keyword = "operador";
+    static void write(const Operador& e, LineWriter& line) {
+        line.value("conta", e.account);
+        line.value("opcoes", e.optionsReached ? "operador" : "esta-conta");
+        line.value("atalho", e.startupReached ? "operador" : "esta-conta");
+    }
+    static bool where(const LineReader& line, const char* key, bool& reached) {
+        const std::string* text = line.value(key);
+        if (text == nullptr || (*text != "operador" && *text != "esta-conta")) return false;
+        reached = *text == "operador";
+        return true;
+    }
+    static std::optional<Operador> read(const LineReader& line) {
+        const std::string* account = line.value("conta");
+        Operador e;
+        if (account == nullptr || line.wordCount() != 0 || !where(line, "opcoes", e.optionsReached) ||
+            !where(line, "atalho", e.startupReached)) {
+            return std::nullopt;
+        }
+        e.account = *account;
+        return e;
+    }
+};
+
+// "valor=TEXT" or "<absent word>".
+template <class Version>
+struct VersionCodec {
+    static void write(const Version& e, LineWriter& line, const char* absent) {
+        if (e.value) line.value("valor", *e.value);
+        else line.word(absent);
+    }
+    static std::optional<Version> read(const LineReader& line, const char* absent) {
+        if (const std::string* value = line.value("valor"); value != nullptr && line.wordCount() == 0) {
+            return Version{*value};
+        }
+        if (line.wordCount() == 1 && *line.word(0) == absent && line.value("valor") == nullptr) {
+            return Version{std::nullopt};
+        }
+        return std::nullopt;
+    }
+};
+template <>
+struct Codec<VersaoVirtualAnterior> {
+    static constexpr const char* keyword = "versao-virtual-anterior";
+    static void write(const VersaoVirtualAnterior& e, LineWriter& line) {
+        VersionCodec<VersaoVirtualAnterior>::write(e, line, "ausente");
+    }
+    static std::optional<VersaoVirtualAnterior> read(const LineReader& line) {
+        return VersionCodec<VersaoVirtualAnterior>::read(line, "ausente");
+    }
+};
+template <>
+struct Codec<DesfazVersaoVirtual> {
+    static constexpr const char* keyword = "desfaz versao-virtual";
+    static void write(const DesfazVersaoVirtual& e, LineWriter& line) {
+        VersionCodec<DesfazVersaoVirtual>::write(e, line, "removida");
+    }
+    static std::optional<DesfazVersaoVirtual> read(const LineReader& line) {
+        return VersionCodec<DesfazVersaoVirtual>::read(line, "removida");
+    }
+};
+template <>
+struct Codec<DesfazVirtual> : NameCodec<DesfazVirtual, isVirtualizableName> {
+    static constexpr const char* keyword = "desfaz virtual";
 };
 
 // Tries each event type whose keyword opens the line.

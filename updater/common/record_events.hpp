@@ -153,6 +153,38 @@ struct Resumo {
     friend bool operator==(const Resumo&, const Resumo&) = default;
 };
 
+// Before the first file is brought in from the operator's VirtualStore:
+// where those copies are, and whose they are.
+struct VirtualStore {
+    std::string folder;
+    std::string account;
+    friend bool operator==(const VirtualStore&, const VirtualStore&) = default;
+};
+// A file of the update has a copy in the operator's VirtualStore (the live
+// data the store's program sees): its fingerprint, and that of the folder's
+// own file under that name (nothing: there was none), both before either
+// moves.
+struct Virtual {
+    std::string name;
+    FileFingerprint live;
+    std::optional<FileFingerprint> folderCopy;
+    friend bool operator==(const Virtual&, const Virtual&) = default;
+};
+// The update runs as an account other than the operator's: which one the
+// per-user parts went to.
+struct Operador {
+    std::string account;
+    bool optionsReached = true;   // the options went to the operator's settings
+    bool startupReached = true;   // the start-up entry to the operator's folder
+    friend bool operator==(const Operador&, const Operador&) = default;
+};
+// The version in the operator's virtualized key as it was before the update
+// wrote it (nothing: there was none).
+struct VersaoVirtualAnterior {
+    std::optional<std::string> value;
+    friend bool operator==(const VersaoVirtualAnterior&, const VersaoVirtualAnterior&) = default;
+};
+
 // The way back's own events.
 struct DesfazInicio {
     std::string date;
@@ -196,6 +228,15 @@ struct DesfazErro {
     std::string answer;
     friend bool operator==(const DesfazErro&, const DesfazErro&) = default;
 };
+// Both places of a virtualized file are as they were before the update.
+struct DesfazVirtual {
+    std::string name;
+    friend bool operator==(const DesfazVirtual&, const DesfazVirtual&) = default;
+};
+struct DesfazVersaoVirtual {
+    std::optional<std::string> value;  // nothing: removed
+    friend bool operator==(const DesfazVersaoVirtual&, const DesfazVersaoVirtual&) = default;
+};
 struct DesfazFim {
     bool completed = false;  // otherwise "incompleto"
     bool aborted = false;
@@ -205,7 +246,8 @@ struct DesfazFim {
 using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Guardando, Ausente, Criado,
                            OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
                            DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
-                           DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido>;
+                           DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido, VirtualStore, Virtual, Operador,
+                           VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual>;
 
 // The event's line, its checksum included, without the line end.
 std::string format(const Event& event);
@@ -234,5 +276,9 @@ std::string keptName(std::string_view name);
 
 // The parts of an update as the record names them, in the order they run.
 const std::vector<std::string>& updateParts();
+// The parts only an installation with VirtualStore copies has: bringing the
+// copies in (before the new files), and retiring them (after the rest).
+inline constexpr const char* kBringInPart = "virtualstore";
+inline constexpr const char* kRetirePart = "virtualstore-fim";
 
 }  // namespace renovex::record

@@ -86,6 +86,20 @@ struct Folder {
     void operator()(const DesfazAtalho&) { update.wayBack.settled.insert("atalho"); }
     void operator()(const DesfazVersao&) { update.wayBack.settled.insert("versao"); }
     void operator()(const DesfazErro&) {}
+    void operator()(const VirtualStore& e) {
+        if (!update.virtualStore) update.virtualStore = e;
+    }
+    void operator()(const Virtual& e) {
+        update.virtualFiles.try_emplace(e.name, RecordedVirtualFile{e.live, e.folderCopy});
+    }
+    void operator()(const Operador& e) {
+        if (!update.operatorAccount) update.operatorAccount = e;
+    }
+    void operator()(const VersaoVirtualAnterior& e) {
+        if (!update.previousVirtualVersion) update.previousVirtualVersion = e.value;
+    }
+    void operator()(const DesfazVirtual& e) { update.wayBack.settled.insert("virtual " + e.name); }
+    void operator()(const DesfazVersaoVirtual&) { update.wayBack.settled.insert("versao-virtual"); }
     void operator()(const DesfazFim& e) {
         if (e.completed) update.wayBack.completed = true;
     }

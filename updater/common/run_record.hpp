@@ -51,6 +51,12 @@ struct RecordedWayBack {
     std::set<std::string> settled;    // options, "atalho", "versao": as they were
 };
 
+// A file brought in from the operator's VirtualStore, as first recorded.
+struct RecordedVirtualFile {
+    FileFingerprint live;
+    std::optional<FileFingerprint> folderCopy;  // the folder's own file; nothing: none
+};
+
 // What the record says of this update, over every run of it.
 struct RecordedUpdate {
     bool present = false;       // a run began
@@ -74,6 +80,14 @@ struct RecordedUpdate {
     std::map<std::string, std::optional<std::string>> previousOptions;
     std::optional<bool> startupEntryBefore;
     RecordedWayBack wayBack;
+    // The operator's VirtualStore and the files brought in from it (the
+    // first record of each holds), the account the per-user parts went to
+    // when it was not the running one, and the virtualized key's version
+    // before the update (set only when there was such a key).
+    std::optional<record::VirtualStore> virtualStore;
+    std::map<std::string, RecordedVirtualFile> virtualFiles;
+    std::optional<record::Operador> operatorAccount;
+    std::optional<std::optional<std::string>> previousVirtualVersion;
 
     bool done(const std::string& part) const { return partsDone.count(part) != 0; }
 };

@@ -99,10 +99,10 @@ std::string inUseText(const std::vector<std::string>& names) {
 // The space check once: recorded, and true when there is room (or it
 // cannot be told: the update then meets the disk as it always did).
 bool enoughSpace(platform::Platform& platform, const std::string& folder, RunRecord& record,
-                 std::int64_t& needed, std::int64_t& free) {
+                 const std::map<std::string, std::int64_t>& liveLengths, std::int64_t& needed, std::int64_t& free) {
     record::Espaco line;
     try {
-        line.needed = spaceNeeded(platform, folder, record.recorded());
+        line.needed = spaceNeeded(platform, folder, record.recorded(), liveLengths);
     } catch (const platform::Failure&) {
     }
     try {
@@ -165,7 +165,8 @@ std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const st
     return length;
 }
 
-std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded) {
+std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+                         const std::map<std::string, std::int64_t>& liveLengths) {
     platform::FileSystem& files = platform.files;
     Needs needs;
     std::int64_t memoTexts = 0;
@@ -177,6 +178,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         // Once begun, the original may be at either name; before, an older
         // backup is no source.
         if (recorded.conversions.count(c.name) != 0) source = std::max(source, lengthIfPresent(files, base + ".ant"));
+        if (const auto live = liveLengths.find(c.name); live != liveLengths.end()) source = std::max(source, live->second);
         std::int64_t records = c.singleRecord ? 1 : recordCount(source, c.oldLength);
         if (c.atLeastOneRecord) records = std::max<std::int64_t>(records, 1);
         // A converted file left by an earlier run is emptied and written again.
@@ -201,6 +203,10 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         needs.add(compressedLength);
         needs.add(lengthIfPresent(files, package + "\\DadosMid.lpd"));
         needs.add(lengthIfPresent(files, package + "\\Config.ini"));
+    }
+    // Each VirtualStore copy is copied into the folder before it is converted.
+    if (!recorded.done(record::kBringInPart)) {
+        for (const auto& [name, length] : liveLengths) needs.add(length);
     }
     needs.add(kRecordAllowance);
     return needs.bytes + kMargin;
@@ -228,11 +234,12 @@ std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
     return names;
 }
 
-bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                     const std::map<std::string, std::int64_t>& liveLengths) {
     for (;;) {
         std::int64_t needed = 0;
         std::int64_t free = 0;
-        if (enoughSpace(platform, folder, record, needed, free)) break;
+        if (enoughSpace(platform, folder, record, liveLengths, needed, free)) break;
         if (platform.dialogs.showMessage(retryBox(spaceText(folder, needed, free))) != Answer::Retry) return false;
     }
     for (;;) {

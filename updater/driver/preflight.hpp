@@ -4,6 +4,7 @@
 // touch held open by another program. An update refused here has changed
 // nothing; one that failed half-way would leave the store unable to work.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,11 @@ namespace renovex {
 // largest growth for those passes, the expanded program, its compressed copy
 // and the shipped files while the program part is not done, the run record,
 // each file's last allocation unit and a margin. Parts an earlier run
-// finished count nothing. Failures of the queries behind it escape.
-std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded);
+// finished count nothing. liveLengths: files whose live data are a
+// VirtualStore copy, by name, to be copied in and converted at that length.
+// Failures of the queries behind it escape.
+std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+                         const std::map<std::string, std::int64_t>& liveLengths = {});
 
 // The names of the files the update still has to rename, write, make or
 // delete, whether or not they exist: the parts an earlier run finished
@@ -34,7 +38,8 @@ std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const st
 // file in use to the operator until the checks pass (true) or the operator
 // cancels (false: nothing was changed). Files whose use the system would not
 // tell are put to the operator too: Ignorar goes on without the check.
-bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record);
+bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                     const std::map<std::string, std::int64_t>& liveLengths = {});
 
 // "61,2 MB" (MB of 1,048,576 bytes, one decimal, rounded up or down).
 std::string megabytesText(std::int64_t bytes, bool roundUp);

@@ -44,7 +44,24 @@ std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
     for (const PartName& name : partNames()) {
         if (recorded.partsDone.count(name.part) == 0) missing.emplace_back(name.missing);
     }
+    if (!recorded.virtualFiles.empty()) {
+        if (!recorded.done(record::kBringInPart)) {
+            missing.insert(missing.begin(), "os arquivos do VirtualStore não foram trazidos para a pasta");
+        }
+        if (!recorded.done(record::kRetirePart)) {
+            missing.emplace_back("as cópias do VirtualStore não foram guardadas com o final .virtual-ant");
+        }
+    }
     return missing;
+}
+
+std::vector<std::string> partsOf(const RecordedUpdate& recorded) {
+    std::vector<std::string> parts = record::updateParts();
+    if (!recorded.virtualFiles.empty()) {
+        parts.insert(parts.begin(), record::kBringInPart);
+        parts.emplace_back(record::kRetirePart);
+    }
+    return parts;
 }
 
 std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,

@@ -24,6 +24,9 @@ private:
 
 // The parts the record does not show as done, as the operator reads them.
 std::vector<std::string> missingParts(const RecordedUpdate& recorded);
+// The parts of this update as the record names them, in the order they
+// run: those of a VirtualStore only when it had copies to bring in.
+std::vector<std::string> partsOf(const RecordedUpdate& recorded);
 
 // The final box of a run that did not complete: what is missing, the errors
 // ignored, where the record is, and whether running Renovex again helps.

@@ -22,6 +22,7 @@
 #include "driver/run_outcome.hpp"
 #include "driver/run_summary.hpp"
 #include "driver/version_check.hpp"
+#include "driver/virtual_store.hpp"
 #include "install/program_replacement.hpp"
 #include "install/startup_shortcut.hpp"
 #include "install/user_options.hpp"
@@ -51,6 +52,11 @@ namespace {
 enum class Flow { Next, QuietEnd, ImmediateEnd, AlreadyUpdated, HeldElsewhere, Stopped };
 
 constexpr int kLastStep = 28;
+// The step that brings the VirtualStore's copies in before anything else
+// changes, and the one before the final box: a run that could not bring
+// them in goes straight to its end, converting nothing stale.
+constexpr int kBringInStep = 7;
+constexpr int kBeforeEndStep = 25;
 // The settings record's length in the new layout: a folder whose settings
 // have it was converted already.
 constexpr std::int64_t kNewSettingsLength = 1214;
@@ -94,6 +100,7 @@ private:
             if (flow == Flow::HeldElsewhere) return RunEnd::HeldElsewhere;
             if (flow == Flow::Stopped) return endProgram();
             if (flow == Flow::ImmediateEnd) return step == kLastStep ? finish() : cancelled();
+            if (step == kBringInStep && !broughtIn()) step = kBeforeEndStep;
         }
         return finish();
     }
@@ -110,6 +117,11 @@ private:
         case 5: window_.setCaption("Atualizando o Lumitape"); break;
         case 6: window_.updtStatus(0); break;
         case 7:
+            if (!virtual_.copies.empty() || !record_->recorded().virtualFiles.empty()) {
+                part(record::kBringInPart,
+                     [&] { return bringInVirtualCopies(platform_, folder_, *record_, virtual_); });
+            }
+            if (!broughtIn()) break;
             part("novos-arquivos", [&] {
                 criaArquivos(platform_, window_, folder_, *record_);
                 platform_.files.syncFolder(folder_);
@@ -142,7 +154,7 @@ private:
         case 19: part("programa", [&] { return atualizaPrograma(platform_, window_, folder_, *record_); }); break;
         case 20: platform_.windows.doEvents(); break;
         case 21:
-            part("versao", [&] { return gravaVersao(platform_); });
+            part("versao", [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, *record_); });
             break;
         case 22: window_.setLabel("Criando Atalhos..."); break;
         case 23: window_.updtStatus(0.25f); break;
@@ -156,7 +168,14 @@ private:
             if (stopped) return Flow::Stopped;
             break;
         }
-        case 25: window_.updtStatus(1); break;
+        case 25:
+            // The VirtualStore's copies stay until the rest is done: until then
+            // they are what the store's program works with.
+            if (!record_->recorded().virtualFiles.empty() && missingParts(record_->recorded()).size() == 1) {
+                part(record::kRetirePart, [&] { return retireVirtualCopies(platform_, folder_, *record_); });
+            }
+            window_.updtStatus(1);
+            break;
         case 26: showEnd(); break;
         case 27:
             window_.close();
@@ -217,9 +236,16 @@ private:
             const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
             if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
         }
+        // Where the store's program really keeps its data, and whose
+        // settings the per-user parts reach, both put to the operator
+        // before anything changes.
+        const platform::OperatorAccount account = platform_.accounts.desktopOperator();
+        virtual_ = findVirtualCopies(platform_, folder_);
+        if (!acceptVirtualCopies(platform_, virtual_, recorded)) return Flow::QuietEnd;
+        if (!acceptOperatorAccount(platform_, account)) return Flow::QuietEnd;
         // Before this run's first line: a run refused here began nothing, and
         // an interrupted update stays the one a later run is asked to finish.
-        if (!preflightChecks(platform_, folder_, *record_)) return Flow::QuietEnd;
+        if (!preflightChecks(platform_, folder_, *record_, virtual_.liveLengths())) return Flow::QuietEnd;
         const bool firstRun = !record_->recorded().present;
         std::vector<record::Event> opening{
             record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()}};
@@ -229,6 +255,9 @@ private:
             opening.insert(opening.end(), found.begin(), found.end());
         }
         record_->write(opening);
+        if (account.otherThanRunning && !record_->recorded().operatorAccount) {
+            record_->write(record::Operador{account.name, account.settingsReachOperator, account.startupReachesOperator});
+        }
         tally_.recordTo(&*record_);
         ignoredAtStart_ = tally_.ignored();
         platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
@@ -268,6 +297,13 @@ private:
         return std::nullopt;
     }
 
+    // Nothing stale may be converted: the VirtualStore's copies, when there
+    // are any, are in the folder first.
+    bool broughtIn() const {
+        const bool any = !virtual_.copies.empty() || !record_->recorded().virtualFiles.empty();
+        return !any || record_->done(record::kBringInPart);
+    }
+
     bool settingsAlreadyConverted() {
         const std::string settings = folder_ + "\\Lumitape.ini";
         return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == kNewSettingsLength;
@@ -283,8 +319,8 @@ private:
     void closeRecord() {
         if (!ended_ || summarised_) return;
         summarised_ = true;
-        const std::vector<std::string> lines =
-            summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
+        std::vector<std::string> lines = summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
+        for (std::string& line : virtualStoreSummaryLines(record_->recorded())) lines.push_back(std::move(line));
         std::vector<record::Event> recorded;
         for (const std::string& line : lines) recorded.push_back(record::Resumo{line});
         try {
@@ -308,7 +344,7 @@ private:
             return;
         }
         record::Fim end{missing.empty() ? record::Fim::How::ComErros : record::Fim::How::Incompleto, {}, ignored};
-        for (const std::string& part : record::updateParts()) {
+        for (const std::string& part : partsOf(record_->recorded())) {
             if (!missing.empty() && !record_->done(part)) end.missing.push_back(part);
         }
         record_->write(end);
@@ -353,6 +389,7 @@ private:
     std::string folder_;
     std::unique_ptr<platform::FolderHold> hold_;
     std::optional<RunRecord> record_;
+    VirtualStoreFindings virtual_;
     FailureTally tally_;
     FailureListenerScope listening_;
     int ignoredAtStart_ = 0;

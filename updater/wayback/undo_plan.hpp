@@ -45,6 +45,8 @@ struct UndoPlan {
     std::vector<std::string> options;     // printing options to put back
     bool startupEntry = false;            // the start-up entry the update made goes
     bool version = false;                 // the version value goes back
+    std::vector<std::string> virtualFiles;  // brought in from the VirtualStore: both places go back
+    bool virtualVersion = false;          // the virtualized key's version goes back
     std::vector<std::string> problems;    // "DadosCli.ant: não foi encontrado"; not empty: nothing may change
 };
 

@@ -1,5 +1,6 @@
 #include "wayback/undo_steps.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "common/checksum.hpp"
@@ -9,6 +10,7 @@
 #include "driver/version_check.hpp"
 #include "install/startup_shortcut.hpp"
 #include "install/user_options.hpp"
+#include "wayback/virtual_undo.hpp"
 
 namespace renovex {
 
@@ -22,10 +24,12 @@ public:
 
     UndoReport run(const UndoPlan& plan) {
         for (const FileRestore& restore : plan.restores) restoreFile(restore);
+        for (const std::string& name : plan.virtualFiles) restoreVirtualFile(name);
         for (const FileRemoval& removal : plan.removals) removeFile(removal);
         for (const std::string& option : plan.options) restoreOption(option);
         if (plan.startupEntry) removeStartupEntry();
         if (plan.version) restoreVersion();
+        if (plan.virtualVersion) restoreVirtualizedVersion();
         if (aborted_) report_.progress = UndoProgress::Aborted;
         else if (!report_.left.empty()) report_.progress = UndoProgress::Incomplete;
         return std::move(report_);
@@ -97,7 +101,31 @@ private:
                    files().syncFolder(folder_);
                }) &&
                note(record::DesfazRestaurado{restore.name});
+        if (!done) notRestored_.push_back(restore.name);
         outcome(done, restore.name + " ← " + restore.backup, restore.name + " não voltou a ser a cópia " + restore.backup);
+    }
+
+    // Only once the file's own backup is back: until then the folder's
+    // name holds what the update made of the live data.
+    void restoreVirtualFile(const std::string& name) {
+        const bool waiting = std::find(notRestored_.begin(), notRestored_.end(), name) != notRestored_.end();
+        const bool done = !waiting &&
+                          step("Devolvendo " + name + " ao VirtualStore",
+                               [&] { undoVirtualFile(platform_, folder_, recorded_, name); }) &&
+                          note(record::DesfazVirtual{name});
+        outcome(done, name + ": VirtualStore e pasta como antes",
+                name + " não voltou a ser como antes no VirtualStore e na pasta");
+    }
+
+    void restoreVirtualizedVersion() {
+        const bool done = step("Restaurando a versão no VirtualStore do registro", [&] {
+                              if (!undoVirtualizedVersion(platform_, recorded_)) {
+                                  throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+                              }
+                          }) &&
+                          note(record::DesfazVersaoVirtual{*recorded_.previousVirtualVersion});
+        outcome(done, "versão no VirtualStore do registro como antes",
+                "a versão no VirtualStore do registro não voltou a ser como era");
     }
 
     void removeFile(const FileRemoval& removal) {
@@ -167,6 +195,7 @@ private:
     RunRecord& record_;
     const RecordedUpdate& recorded_;
     UndoReport report_;
+    std::vector<std::string> notRestored_;
     bool aborted_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "wayback/record_archive.hpp"
 #include "wayback/undo_plan.hpp"
 #include "wayback/undo_steps.hpp"
+#include "wayback/virtual_undo.hpp"
 
 namespace renovex {
 
@@ -100,7 +101,13 @@ private:
         if (recorded_.wayBack.completed) return finish({});
 
         UndoPlan plan;
-        read = guard.run([&] { plan = planWayBack(platform_.files, folder_, recorded_); });
+        read = guard.run([&] {
+            plan = planWayBack(platform_.files, folder_, recorded_);
+            VirtualUndoPlan virtualPlan = planVirtualUndo(platform_, folder_, recorded_);
+            plan.virtualFiles = std::move(virtualPlan.files);
+            plan.virtualVersion = virtualPlan.version;
+            plan.problems.insert(plan.problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
+        });
         if (read == StepResult::Aborted) return WayBackEnd::Stopped;
         if (read != StepResult::Done) return WayBackEnd::NothingDone;
         if (!plan.problems.empty()) return refuse(plan.problems);

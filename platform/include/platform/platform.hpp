@@ -1,6 +1,7 @@
 #pragma once
 // Every service the programs use of the operating system. The core receives
 // this and nothing else.
+#include "platform/accounts.hpp"
 #include "platform/application.hpp"
 #include "platform/clock.hpp"
 #include "platform/dialogs.hpp"
@@ -24,6 +25,7 @@ struct Platform {
     Shell& shell;
     Clock& clock;
     Application& application;
+    Accounts& accounts;
 };
 
 }  // namespace platform

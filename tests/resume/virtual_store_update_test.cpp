@@ -1,0 +1,296 @@
+// An installation whose live data sit in the operator's VirtualStore, with
+// older copies in the folder: the update converts the live data, and
+// afterwards the store's program (which sees the VirtualStore copy where
+// there is one) sees exactly what an update of those data kept in the
+// folder gives; no live or stale file is lost, whether the run goes through,
+// is cut anywhere, or meets a failure anywhere in bringing the copies in.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "resume/update_run.hpp"
+#include "resume/virtual_store_installation.hpp"
+#include "support/failure_script.hpp"
+#include "support/test_names.hpp"
+
+namespace {
+
+using namespace virtualstoretest;
+using platform::Answer;
+using renovex::RunEnd;
+using testsupport::differences;
+using testsupport::SimulatedCrash;
+
+std::size_t firstLineOf(const std::vector<std::string>& transcript, const std::string& start) {
+    const auto found = std::find_if(transcript.begin(), transcript.end(),
+                                    [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+    return static_cast<std::size_t>(found - transcript.begin());
+}
+
+TEST(VirtualStoreUpdate, TheProgramSeesTheConvertedLiveDataAndEveryFileIsKept) {
+    VirtualStoreInstallation store;
+    ASSERT_EQ(store.update(), RunEnd::Completed) << store.record();
+
+    EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
+    EXPECT_EQ(store.lostFiles(), "");
+    // Nothing is left in the VirtualStore to hide a converted file.
+    for (const auto& [name, content] : store.store()) EXPECT_TRUE(endsWith(name, ".virtual-ant")) << name;
+    for (const std::string& name : kVirtualized) {
+        EXPECT_EQ(store.store().at(name + ".virtual-ant"), bytesIn(liveFiles(), name)) << name;
+        if (name != kOnlyVirtual) {
+            EXPECT_EQ(store.folder().at(name + ".pasta-ant"), bytesIn(staleFiles(), name)) << name;
+        }
+    }
+    EXPECT_EQ(store.folder().count(kOnlyVirtual + ".pasta-ant"), 0u);
+    // Where the store's program reads the version, and where Renovex always wrote it.
+    EXPECT_EQ(store.value(platform::kHiveCurrentUser, kVirtualKey), "1.2.1");
+    EXPECT_EQ(store.value(platform::kHiveLocalMachine, kMachineKey), "1.2.1");
+    const std::string record = store.record();
+    EXPECT_NE(record.find("virtualstore pasta=\"" + std::string("C:\\\\Users")), std::string::npos) << record;
+    EXPECT_NE(record.find("versao-virtual-anterior valor=1.1.0"), std::string::npos) << record;
+    EXPECT_NE(record.find("feito virtualstore-fim"), std::string::npos) << record;
+    EXPECT_TRUE(store.scripted.openFiles().empty());
+}
+
+TEST(VirtualStoreUpdate, TheOperatorIsToldWhatWasFoundBeforeAnythingChanges) {
+    VirtualStoreInstallation store;
+    ASSERT_EQ(store.update(), RunEnd::Completed);
+    const std::vector<std::string>& transcript = store.scripted.transcript();
+    const std::size_t box = firstLineOf(transcript, "box: O Windows guarda os dados do Lumitape");
+    ASSERT_LT(box, transcript.size());
+    EXPECT_LT(box, firstLineOf(transcript, "file: rename"));
+    EXPECT_LT(box, firstLineOf(transcript, "file: copy"));
+    for (const std::string& name : kVirtualized) EXPECT_NE(transcript[box].find("- " + name), std::string::npos) << name;
+    EXPECT_NE(transcript[box].find(kStore), std::string::npos);
+    // Once: the run that finds the update completed has nothing more to say.
+    EXPECT_EQ(store.update(), RunEnd::AlreadyUpdated);
+    EXPECT_EQ(std::count_if(store.scripted.transcript().begin(), store.scripted.transcript().end(),
+                            [](const std::string& line) { return line.find("O Windows guarda") != std::string::npos; }),
+              1);
+}
+
+TEST(VirtualStoreUpdate, CancelAtTheBoxChangesNothing) {
+    VirtualStoreInstallation store;
+    const testsupport::FolderBytes folderBefore = store.folder();
+    const testsupport::FolderBytes storeBefore = store.store();
+    store.scripted.answerWith([](const platform::MessageBox& box) {
+        return box.text.find("VirtualStore da conta") != std::string::npos ? Answer::Cancel : operatorAnswer(box);
+    });
+    EXPECT_EQ(store.update(), RunEnd::NothingDone);
+    EXPECT_EQ(differences(store.folder(), folderBefore), "");
+    EXPECT_EQ(differences(store.store(), storeBefore), "");
+    EXPECT_EQ(store.record(), "(no record)");
+}
+
+TEST(VirtualStoreUpdate, WithoutAVirtualStoreTheUpdateIsAsItAlwaysWas) {
+    // The resume suites' reference run knows nothing of VirtualStores.
+    EXPECT_EQ(differences(updatedLiveData(), resumetest::reference().files), "");
+    EXPECT_EQ(resumetest::reference().record.find("virtual"), std::string::npos);
+    EXPECT_EQ(resumetest::reference().record.find("operador"), std::string::npos);
+}
+
+TEST(VirtualStoreUpdate, ACopyInAnotherAccountsVirtualStoreStopsBeforeAnyChange) {
+    VirtualStoreInstallation store;
+    const std::string other = "C:\\Users\\ana\\AppData\\Local\\VirtualStore\\Arquivos de Programas\\Lúmitape";
+    store.scripted.writeFile(other + "\\DadosCli.lpd", testsupport::bytesOf("dados da ana"));
+    store.scripted.addOtherVirtualStore("LOJA\\ana", other);
+    const testsupport::FolderBytes folderBefore = store.folder();
+    const testsupport::FolderBytes storeBefore = store.store();
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        shown.push_back(box.text);
+        return box.text.find("outras contas") != std::string::npos ? Answer::Ok : operatorAnswer(box);
+    });
+    EXPECT_EQ(store.update(), RunEnd::NothingDone);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().find("- LOJA\\ana: " + other + "\\DadosCli.lpd\n"), std::string::npos) << shown.back();
+    EXPECT_EQ(differences(store.folder(), folderBefore), "");
+    EXPECT_EQ(differences(store.store(), storeBefore), "");
+    EXPECT_EQ(store.record(), "(no record)");
+}
+
+// The update is run by another account than the desktop's operator.
+struct AccountCase {
+    std::string name;
+    bool settingsReached;
+    bool startupReached;
+    bool boxExpected;
+};
+
+class OperatorAccount : public testing::TestWithParam<AccountCase> {};
+
+TEST_P(OperatorAccount, TheRecordSaysWhoseSettingsWereWrittenAndTheOperatorIsToldWhatCouldNotBe) {
+    const AccountCase& c = GetParam();
+    VirtualStoreInstallation store(false);
+    store.scripted.setDesktopOperator({"LOJA\\maria", true, c.settingsReached, c.startupReached});
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("outra conta") != std::string::npos) {
+            shown.push_back(box.text);
+            return Answer::Ok;
+        }
+        return operatorAnswer(box);
+    });
+    ASSERT_EQ(store.update(), RunEnd::Completed);
+    const std::string record = store.record();
+    const std::string expected = std::string("operador conta=\"LOJA\\\\maria\" opcoes=") +
+                                 (c.settingsReached ? "operador" : "esta-conta") +
+                                 " atalho=" + (c.startupReached ? "operador" : "esta-conta");
+    EXPECT_NE(record.find(expected), std::string::npos) << record;
+    ASSERT_EQ(shown.size(), c.boxExpected ? 1u : 0u);
+    const std::string summary = store.scripted.summaries().at(0);
+    if (c.boxExpected) {
+        EXPECT_EQ(shown[0].find("opções") != std::string::npos, !c.settingsReached) << shown[0];
+        EXPECT_EQ(shown[0].find("atalho") != std::string::npos, !c.startupReached) << shown[0];
+        EXPECT_NE(summary.find("NA CONTA QUE EXECUTOU O RENOVEX"), std::string::npos) << summary;
+    } else {
+        EXPECT_EQ(summary.find("NA CONTA QUE EXECUTOU O RENOVEX"), std::string::npos) << summary;
+    }
+    EXPECT_NE(summary.find("opções: " + std::string(c.settingsReached ? "na conta LOJA\\maria" : "NA CONTA")),
+              std::string::npos)
+        << summary;
+    // The options and the entry are in the settings the platform gave: the operator's where it could.
+    EXPECT_EQ(store.scripted.setting("Lumitape", "Opções", "ImpNotaVda"), "1");
+    EXPECT_TRUE(store.scripted.shellLinkExists("Iniciar", "Lumitape"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OperatorAccount,
+                         testing::Values(AccountCase{"BothReached", true, true, false},
+                                         AccountCase{"StartupNotReached", true, false, true},
+                                         AccountCase{"NothingReached", false, false, true}),
+                         testsupport::ByName());
+
+TEST(OperatorAccountBox, CancelChangesNothing) {
+    VirtualStoreInstallation store(false);
+    store.scripted.setDesktopOperator({"LOJA\\maria", true, true, false});
+    const testsupport::FolderBytes before = store.folder();
+    store.scripted.answerWith([](const platform::MessageBox& box) {
+        return box.text.find("outra conta") != std::string::npos ? Answer::Cancel : operatorAnswer(box);
+    });
+    EXPECT_EQ(store.update(), RunEnd::NothingDone);
+    EXPECT_EQ(differences(store.folder(), before), "");
+    EXPECT_EQ(store.record(), "(no record)");
+}
+
+// The calls of an uninterrupted update of the virtualized installation.
+const std::vector<testsupport::LoggedCall>& referenceCalls() {
+    static const std::vector<testsupport::LoggedCall> calls = [] {
+        VirtualStoreInstallation store;
+        store.scripted.keepCallLog();
+        if (store.update() != RunEnd::Completed) throw std::runtime_error("the virtualized update did not complete");
+        return store.scripted.callLog();
+    }();
+    return calls;
+}
+
+int changesInReference() {
+    int total = 0;
+    for (const testsupport::LoggedCall& call : referenceCalls()) {
+        if (resumetest::isChange(call)) total += static_cast<int>(call.count);
+    }
+    return total;
+}
+
+std::vector<int> everyChange() {
+    std::vector<int> all;
+    for (int n = 1; n <= changesInReference(); ++n) all.push_back(n);
+    return all;
+}
+
+class CutDuringVirtualStoreUpdate : public testing::TestWithParam<int> {};
+
+TEST_P(CutDuringVirtualStoreUpdate, EveryFileIsKeptAndTheNextRunEndsAsAnUninterruptedOne) {
+    VirtualStoreInstallation store;
+    store.scripted.crashOnAny(resumetest::changes(), GetParam());
+    ASSERT_THROW(store.update(), SimulatedCrash) << store.record();
+    EXPECT_EQ(store.lostFiles(), "") << store.record();
+
+    const RunEnd end = store.update();
+    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated) << store.record();
+    EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
+    EXPECT_EQ(store.lostFiles(), "");
+    EXPECT_EQ(store.value(platform::kHiveCurrentUser, kVirtualKey), "1.2.1");
+    EXPECT_TRUE(store.scripted.openFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, CutDuringVirtualStoreUpdate, testing::ValuesIn(everyChange()),
+                         [](const testing::TestParamInfo<int>& n) { return "change_" + testsupport::numberName(n.param); });
+
+// A failure in bringing the copies in or retiring them, answered each way.
+struct FaultCase {
+    std::string operation;
+    std::string pathContains;
+    int occurrence;
+    resumetest::Reply reply;
+    std::string name;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<FaultCase> faultCases() {
+    // Every call of the reference run that touches the VirtualStore or a
+    // name only the bringing in uses.
+    std::map<std::string, int> seen;
+    std::vector<FaultCase> cases;
+    for (const testsupport::LoggedCall& call : referenceCalls()) {
+        if (call.subjects.empty()) continue;
+        const std::string& subject = call.subjects.front();
+        const bool reconciling = subject.find("VirtualStore") != std::string::npos ||
+                                 subject.find(".pasta-ant") != std::string::npos ||
+                                 subject.find(".virtual-novo") != std::string::npos;
+        // The changes, and the opening of each copy to fingerprint or copy it.
+        const bool change = call.operation == "copy" || call.operation == "rename" || call.operation == "remove" ||
+                            call.operation == "syncFolder" || call.operation == "openByteFile";
+        if (!reconciling || !change) continue;
+        const std::string key = call.operation + "|" + subject;
+        const int n = ++seen[key];
+        for (resumetest::Reply reply : {resumetest::Reply::Anular, resumetest::Reply::Ignorar, resumetest::Reply::Repetir}) {
+            cases.push_back({call.operation, subject, n, reply,
+                             call.operation + "_" + resumetest::caseName(resumetest::nameOf(subject)) + "_" +
+                                 testsupport::numberName(static_cast<std::size_t>(n)) + "_" +
+                                 resumetest::replyName(reply)});
+        }
+    }
+    return cases;
+}
+
+class FaultDuringVirtualStoreUpdate : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultDuringVirtualStoreUpdate, EveryFileIsKeptAndAFaultlessRunEndsAsAnUninterruptedOne) {
+    const FaultCase& c = GetParam();
+    VirtualStoreInstallation store;
+    store.scripted.failOn(c.operation, c.pathContains, c.occurrence, false,
+                          platform::Failure(platform::ErrorNumber::DeviceIoError));
+    bool stopped = false;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.buttons == platform::Buttons::Ok) {
+            return box.title == std::optional<std::string>("Erro") ? Answer::Ok : operatorAnswer(box);
+        }
+        if (const auto reply = resumetest::replyTo(box, c.reply)) {
+            if (*reply == Answer::Abort || *reply == Answer::Cancel) stopped = true;
+            return *reply;
+        }
+        return operatorAnswer(box);
+    });
+    const RunEnd end = store.update();
+    ASSERT_GE(store.scripted.calls(c.operation, c.pathContains), static_cast<std::size_t>(c.occurrence));
+    EXPECT_EQ(store.lostFiles(), "") << store.record();
+    if (end == RunEnd::Completed) {
+        EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
+    }
+    if (stopped) {
+        EXPECT_NE(end, RunEnd::Completed);
+    }
+
+    store.scripted.clearFailures();
+    store.scripted.answerWith(operatorAnswer);
+    const RunEnd again = store.update();
+    EXPECT_TRUE(again == RunEnd::Completed || again == RunEnd::AlreadyUpdated) << store.record();
+    EXPECT_EQ(resumetest::differencesByMemoText(store.seen(), updatedLiveData()), "") << store.record();
+    EXPECT_EQ(store.lostFiles(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reconciliation, FaultDuringVirtualStoreUpdate, testing::ValuesIn(faultCases()),
+                         testsupport::ByName());
+
+}  // namespace

@@ -1,0 +1,163 @@
+// Desfaz after an update that brought the live data in from the operator's
+// VirtualStore: the folder and the VirtualStore byte for byte as they were,
+// and both version values; also after an update cut short while it brought
+// them in, and when the way back itself is cut anywhere.
+#include <gtest/gtest.h>
+
+#include "resume/virtual_store_installation.hpp"
+#include "support/failure_script.hpp"
+#include "support/test_names.hpp"
+#include "wayback/way_back.hpp"
+
+namespace {
+
+using namespace virtualstoretest;
+using renovex::RunEnd;
+using renovex::WayBackEnd;
+using testsupport::differences;
+using testsupport::FolderBytes;
+using testsupport::SimulatedCrash;
+
+const std::vector<testsupport::CallPattern>& changes() {
+    static const std::vector<testsupport::CallPattern> all = {
+        {"rename", ""}, {"remove", ""}, {"copy", ""}, {"setValue", ""}, {"deleteValue", ""},
+        {"save", ""},   {"deleteSetting", ""}, {"syncShell", ""}, {"fCreateShellLink", ""},
+        {"removeShellLink", ""}, {"write", "Renovex.log"},
+    };
+    return all;
+}
+
+struct Snapshot {
+    FolderBytes folder;
+    FolderBytes store;
+    std::optional<std::string> virtualVersion;
+    std::optional<std::string> machineVersion;
+};
+
+Snapshot snapshot(const VirtualStoreInstallation& installation) {
+    return {installation.folder(), installation.store(),
+            installation.value(platform::kHiveCurrentUser, kVirtualKey),
+            installation.value(platform::kHiveLocalMachine, kMachineKey)};
+}
+
+void expectAsBefore(const VirtualStoreInstallation& installation, const Snapshot& before) {
+    const Snapshot now = snapshot(installation);
+    EXPECT_EQ(differences(now.folder, before.folder), "");
+    EXPECT_EQ(differences(now.store, before.store), "");
+    EXPECT_EQ(now.virtualVersion, before.virtualVersion);
+    EXPECT_EQ(now.machineVersion, before.machineVersion);
+}
+
+WayBackEnd wayBack(VirtualStoreInstallation& installation) {
+    return renovex::runWayBack(installation.scripted.platform());
+}
+
+TEST(VirtualStoreWayBack, PutsBackTheFolderAndTheVirtualStore) {
+    VirtualStoreInstallation installation;
+    const Snapshot before = snapshot(installation);
+    ASSERT_EQ(installation.update(), RunEnd::Completed);
+    ASSERT_EQ(wayBack(installation), WayBackEnd::Restored);
+    expectAsBefore(installation, before);
+    const std::string summary = installation.scripted.summaries().back();
+    EXPECT_NE(summary.find("DadosCli.lpd: VirtualStore e pasta como antes"), std::string::npos) << summary;
+}
+
+TEST(VirtualStoreWayBack, ARetiredCopyThatNoLongerMatchesIsRefusedWithNothingChanged) {
+    VirtualStoreInstallation installation;
+    ASSERT_EQ(installation.update(), RunEnd::Completed);
+    installation.scripted.writeFile(kStore + "\\DadosCli.lpd.virtual-ant", testsupport::bytesOf("outra coisa"));
+    const Snapshot updated = snapshot(installation);
+    EXPECT_EQ(wayBack(installation), WayBackEnd::Refused);
+    expectAsBefore(installation, updated);
+}
+
+// Changes an uninterrupted update of the virtualized installation makes.
+int changesOfAnUpdate() {
+    static const int total = [] {
+        VirtualStoreInstallation installation;
+        installation.scripted.keepCallLog();
+        if (installation.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+        int n = 0;
+        for (const auto& call : installation.scripted.callLog()) {
+            for (const auto& pattern : changes()) {
+                if (call.operation != pattern.operation) continue;
+                const bool matches = pattern.pathContains.empty() ||
+                                     (!call.subjects.empty() &&
+                                      testsupport::containsIgnoringCase(call.subjects.front(), pattern.pathContains));
+                if (matches) {
+                    n += static_cast<int>(call.count);
+                    break;
+                }
+            }
+        }
+        return n;
+    }();
+    return total;
+}
+
+std::vector<int> upTo(int total, int step) {
+    std::vector<int> all;
+    for (int n = 1; n <= total; n += step) all.push_back(n);
+    return all;
+}
+
+// The update cut anywhere, then undone: what it had changed goes back.
+class CutUpdateThenWayBack : public testing::TestWithParam<int> {};
+
+TEST_P(CutUpdateThenWayBack, PutsBackBothPlaces) {
+    VirtualStoreInstallation installation;
+    const Snapshot before = snapshot(installation);
+    installation.scripted.crashOnAny(changes(), GetParam());
+    ASSERT_THROW(installation.update(), SimulatedCrash);
+    const WayBackEnd end = wayBack(installation);
+    // A cut before the update's first line leaves no update to undo.
+    EXPECT_TRUE(end == WayBackEnd::Restored || end == WayBackEnd::NothingDone) << installation.record();
+    expectAsBefore(installation, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFewChanges, CutUpdateThenWayBack, testing::ValuesIn(upTo(changesOfAnUpdate(), 3)),
+                         [](const testing::TestParamInfo<int>& n) { return "change_" + testsupport::numberName(n.param); });
+
+// The way back itself cut anywhere, then run again.
+int changesOfAWayBack() {
+    static const int total = [] {
+        VirtualStoreInstallation installation;
+        if (installation.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+        installation.scripted.keepCallLog();
+        const std::size_t from = installation.scripted.callLog().size();
+        if (wayBack(installation) != WayBackEnd::Restored) throw std::runtime_error("the way back did not restore");
+        int n = 0;
+        const auto& calls = installation.scripted.callLog();
+        for (std::size_t i = from; i < calls.size(); ++i) {
+            for (const auto& pattern : changes()) {
+                if (calls[i].operation != pattern.operation) continue;
+                if (pattern.pathContains.empty() ||
+                    (!calls[i].subjects.empty() &&
+                     testsupport::containsIgnoringCase(calls[i].subjects.front(), pattern.pathContains))) {
+                    n += static_cast<int>(calls[i].count);
+                    break;
+                }
+            }
+        }
+        return n;
+    }();
+    return total;
+}
+
+class CutWayBack : public testing::TestWithParam<int> {};
+
+TEST_P(CutWayBack, ASecondWayBackFinishesIt) {
+    VirtualStoreInstallation installation;
+    const Snapshot before = snapshot(installation);
+    ASSERT_EQ(installation.update(), RunEnd::Completed);
+    installation.scripted.crashOnAny(changes(), GetParam());
+    ASSERT_THROW(wayBack(installation), SimulatedCrash);
+    EXPECT_EQ(installation.lostFiles(), "");
+    EXPECT_EQ(wayBack(installation), WayBackEnd::Restored) << installation.record();
+    expectAsBefore(installation, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, CutWayBack, testing::ValuesIn(upTo(changesOfAWayBack(), 1)),
+                         [](const testing::TestParamInfo<int>& n) { return "change_" + testsupport::numberName(n.param); });
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+// The way back for an installation whose live data the update brought in
+// from the operator's VirtualStore: each VirtualStore copy takes its name
+// again (from NAME.virtual-ant), and only once it holds the live data
+// again does the folder's own file come back from NAME.pasta-ant; the
+// version in the virtualized key goes back too.
+#include <string>
+#include <vector>
+
+#include "common/run_record.hpp"
+#include "platform/platform.hpp"
+
+namespace renovex {
+
+struct VirtualUndoPlan {
+    std::vector<std::string> files;     // recorded names whose two places go back
+    bool version = false;               // the virtualized key's version goes back
+    std::vector<std::string> problems;  // not empty: nothing may change
+};
+
+// Reads the copies the plan needs and compares them with the record.
+VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string& folder,
+                                const RecordedUpdate& recorded);
+
+// Puts one file's VirtualStore copy and the folder's own file back; the
+// folder's file under the name (the restored live data, or the update's)
+// goes only once the VirtualStore copy is the live data again. Failures
+// escape, with nothing lost at any point.
+void undoVirtualFile(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+                     const std::string& name);
+
+// The version in the operator's virtualized key as it was. False when the
+// registry refused.
+bool undoVirtualizedVersion(platform::Platform& platform, const RecordedUpdate& recorded);
+
+}  // namespace renovex
