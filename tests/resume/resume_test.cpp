@@ -184,7 +184,11 @@ TEST(Resume, AnUpdateWithPartsMissingSaysSoAndTheNextRunFinishesThem) {
         {"failed expansion", [](UpdateRun& run) { run.fixture.scripted.onProcess([](const std::string&) { return 1; }); },
          "- o programa não foi substituído\n", true},
         {"failed version stamp",
-         [](UpdateRun& run) { run.fixture.scripted.failOn("setValue", "", 1, false, Failure(ErrorNumber::PermissionDenied)); },
+         [](UpdateRun& run) {
+             run.fixture.scripted.failOn("setValue", "", 1, false, Failure(ErrorNumber::PermissionDenied));
+             run.fixture.scripted.answer(Answer::Ok);      // the run-once warning
+             run.fixture.scripted.answer(Answer::Ignore);  // the version's box
+         },
          "- a versão 1.2.1 não foi registrada\n- 1 erro foi ignorado\n", true},
         {"aborted pass",
          [](UpdateRun& run) {

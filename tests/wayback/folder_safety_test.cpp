@@ -3,12 +3,12 @@
 // Either way the run ends before it changes anything and says why; nothing
 // outside the folder changes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -65,11 +65,10 @@ Bytes bytesAt(const fs::path& path) {
 class OutsideFolder {
 public:
     OutsideFolder() {
-        const std::string pattern = (fs::temp_directory_path() / "links-outside-XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("no temporary folder");
-        path_ = name.data();
+        std::random_device entropy;
+        do {
+            path_ = fs::temp_directory_path() / ("links-outside-" + std::to_string(entropy()) + std::to_string(entropy()));
+        } while (!fs::create_directory(path_));
     }
     ~OutsideFolder() {
         std::error_code ignored;
@@ -174,10 +173,16 @@ protected:
         std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(targetBytes.data()),
                                                       static_cast<std::streamsize>(targetBytes.size()));
     }
-    void plant(Installation& installation) const {
-        const fs::path at = installation.scripted.hostPath(installation.fixture.path(GetParam().name));
+    // False where this system makes no link the platform sees as one (a
+    // Windows without the right, a Wine that shows links as plain files).
+    bool plant(Installation& installation) const {
+        const std::string name = installation.fixture.path(GetParam().name);
+        const fs::path at = installation.scripted.hostPath(name);
         fs::remove(at);
-        fs::create_symlink(target, at);
+        std::error_code refused;
+        fs::create_symlink(target, at, refused);
+        if (refused) return false;
+        return (installation.scripted.platform().files.attributes(name) & platform::kAttrReparsePoint) != 0;
     }
 };
 
@@ -185,7 +190,7 @@ protected:
 // with nothing changed, inside the folder or out.
 TEST_P(APlantedLink, StopsRenovexBeforeAnyChange) {
     Installation installation(kEverything);
-    plant(installation);
+    if (!plant(installation)) GTEST_SKIP() << "no link can be made here";
     const MachineState before = installation.state(true);
     installation.scripted.answerWith([](const platform::MessageBox& box) {
         return isLinksBox(box) ? Answer::Cancel : waybacktest::asAnOperatorWould(box);
@@ -208,7 +213,7 @@ TEST_P(APlantedLink, StopsRenovexBeforeAnyChange) {
 TEST_P(APlantedLink, StopsDesfazBeforeAnyChange) {
     Installation installation(kEverything);
     updateFirst(installation);
-    plant(installation);
+    if (!plant(installation)) GTEST_SKIP() << "no link can be made here";
     const MachineState before = installation.state(true);
     installation.scripted.answerWith([](const platform::MessageBox& box) {
         return isLinksBox(box) ? Answer::Cancel : waybacktest::asAnOperatorWould(box);
@@ -247,7 +252,12 @@ TEST(PlantedLinks, RepetirAfterTheLinkIsRemovedUpdatesAsUsual) {
     Installation alone(kEverything);
     ASSERT_EQ(alone.update(), RunEnd::Completed);
     const fs::path link = installation.scripted.hostPath(installation.fixture.path("Memos.lpd"));
-    fs::create_symlink(outside.path() / "alheio.dat", link);
+    std::error_code refused;
+    fs::create_symlink(outside.path() / "alheio.dat", link, refused);
+    if (refused || (installation.scripted.platform().files.attributes(installation.fixture.path("Memos.lpd")) &
+                    platform::kAttrReparsePoint) == 0) {
+        GTEST_SKIP() << "no link can be made here";
+    }
     int linkBoxes = 0;
     installation.scripted.answerWith([&](const platform::MessageBox& box) {
         if (!isLinksBox(box)) return waybacktest::asAnOperatorWould(box);
