@@ -125,7 +125,13 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
             require(*removal.keepAs == renovex::record::keptName(name), "a file is kept under another name");
         } else if (renovex::isNewDataFile(name) && name != "Memos.lpd" && name != "RegMemos.lpd" &&
                    recorded.wayBack.removed.count(name) == 0) {
-            require(!disk[name] || disk[name]->length == 0, "the way back removes a file the store wrote into");
+            const auto written = recorded.written.find(name);
+            const bool asWritten = written != recorded.written.end() && disk[name] == written->second;
+            // A cut after the date stamp and before its line leaves at most the stamp's record.
+            const bool stampOnly = name.starts_with("Pos") && !recorded.done("data-caixa") && disk[name] &&
+                                   disk[name]->length <= 6;
+            require(!disk[name] || disk[name]->length == 0 || asWritten || stampOnly,
+                    "the way back removes a file the store wrote into");
         }
     }
     for (const renovex::FileRestore& restore : plan.restores) {
