@@ -67,7 +67,8 @@ FaultPoint pointAt(const std::string& operation, const std::string& pathContains
 // line, the new data files (a part of the sequence), or a step's renames.
 Box boxOf(const testsupport::LoggedCall& call, const testsupport::LoggedCall* lastChange) {
     if (call.operation == "save" || call.operation == "fCreateShellLink") return Box::Sequence;
-    if (call.operation == "setValue") return Box::OkOnly;
+    // The version's box says what was being written and offers Repetir.
+    if (call.operation == "setValue") return Box::Step;
     if (call.operation != "syncFolder" || lastChange == nullptr) return Box::Step;
     if (lastChange->operation == "write" && nameOf(lastChange->subjects.front()) == "Renovex.log") return Box::Record;
     if (lastChange->operation == "rename" || lastChange->operation == "copy") return Box::Step;
@@ -89,12 +90,19 @@ std::vector<FaultPoint> faultPoints() {
     // among its kind and what it touched.
     std::map<std::string, std::size_t> seen;
     const testsupport::LoggedCall* lastChange = nullptr;
+    bool recordStarted = false;
     for (const testsupport::LoggedCall& call : r.calls) {
         const std::string& operation = call.operation;
         if (operation != "rename" && operation != "remove" && operation != "copy" && operation != "syncFolder" &&
             operation != "truncate" && operation != "setValue" && operation != "save" && operation != "syncShell" &&
             operation != "fCreateShellLink") {
-            if (operation == "write" || operation == "openForOutput") lastChange = &call;
+            // Only the record's first line makes its folder sync the
+            // record's: later lines describe the changes around them.
+            const bool recordLine = operation == "write" && nameOf(call.subjects.front()) == "Renovex.log";
+            if ((operation == "write" || operation == "openForOutput") && !(recordLine && recordStarted)) {
+                lastChange = &call;
+            }
+            recordStarted = recordStarted || recordLine;
             continue;
         }
         const std::size_t n = ++seen[operation];

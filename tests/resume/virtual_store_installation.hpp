@@ -12,6 +12,7 @@
 
 #include "core/sequence_fixture.hpp"
 #include "driver/update_sequence.hpp"
+#include "resume/update_run.hpp"
 #include "sample/sample_installation.hpp"
 #include "support/folder_bytes.hpp"
 
@@ -27,10 +28,7 @@ inline const std::string kVirtualKey = "Software\\Classes\\VirtualStore\\MACHINE
 inline const std::string kMachineKey = "SOFTWARE\\Norvel\\Lumitape";
 
 // What the store works with, and what the installation put in the folder years before.
-inline const std::vector<sample::SampleFile>& liveFiles() {
-    static const auto files = sample::makeInstallation(20261213, 12);
-    return files;
-}
+inline const std::vector<sample::SampleFile>& liveFiles() { return resumetest::installation(); }
 inline const std::vector<sample::SampleFile>& staleFiles() {
     static const auto files = sample::makeInstallation(19990101, 3);
     return files;

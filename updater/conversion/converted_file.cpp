@@ -56,7 +56,7 @@ InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& r
     if (looked == StepResult::Aborted) return InTheWay::Aborted;
     // Not known: nothing is deleted unseen, and nothing is renamed over it.
     if (looked != StepResult::Done) return InTheWay::Kept;
-    if (!state || state == original) return InTheWay::Clear;
+    if (!state || (original.has_value() && *state == *original)) return InTheWay::Clear;
     const RecordedUpdate& recorded = record.recorded();
     bool proven = mayReplace(recorded, name, state);
     if (proven && recorded.runs > 1) {

@@ -14,6 +14,9 @@ FolderClaim claimFolder(platform::Platform& platform, const std::string& folder,
                         std::unique_ptr<platform::FolderHold>& hold) {
     bool elsewhere = false;
     const StepResult taken = Guard(platform.dialogs, errorDialog()).run([&] {
+        // A step repeated after Repetir claims again: this run's own hold
+        // must not stand in its way.
+        hold.reset();
         hold = platform.files.holdFolder(folder);
         elsewhere = hold == nullptr;
     });
