@@ -20,20 +20,6 @@ using platform::Buttons;
 using renovex::RunEnd;
 using testsupport::SequenceFixture;
 
-const std::vector<sample::SampleFile>& installation() {
-    static const auto files = [] {
-        auto made = sample::makeInstallation(20261213, 12);
-        // The store's own copies of the files the package replaces: set
-        // aside, never lost.
-        const std::string media = "midias da loja";
-        const std::string config = "[Config]\r\nVersao=1.1.0\r\n";
-        made.push_back({"DadosMid.lpd", sample::FileImage(media.begin(), media.end())});
-        made.push_back({"Config.ini", sample::FileImage(config.begin(), config.end())});
-        return made;
-    }();
-    return files;
-}
-
 Bytes originalOf(const std::string& name) {
     for (const auto& f : installation()) {
         if (f.name == name) return Bytes(f.bytes.begin(), f.bytes.end());

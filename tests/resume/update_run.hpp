@@ -17,6 +17,7 @@
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "support/failure_script.hpp"
+#include "resume/sweep_installation.hpp"
 #include "support/folder_bytes.hpp"
 
 namespace resumetest {
@@ -26,7 +27,6 @@ using testsupport::differences;
 using testsupport::filesIn;
 using testsupport::FolderBytes;
 
-const std::vector<sample::SampleFile>& installation();
 Bytes originalOf(const std::string& name);
 
 // The same, where a converted record's memo number counts by the text it

@@ -12,7 +12,7 @@
 
 #include "core/sequence_fixture.hpp"
 #include "driver/update_sequence.hpp"
-#include "resume/update_run.hpp"
+#include "resume/sweep_installation.hpp"
 #include "sample/sample_installation.hpp"
 #include "support/folder_bytes.hpp"
 

@@ -40,8 +40,16 @@ Snapshot snapshot(const VirtualStoreInstallation& installation) {
             installation.value(platform::kHiveLocalMachine, kMachineKey)};
 }
 
-void expectAsBefore(const VirtualStoreInstallation& installation, const Snapshot& before) {
-    const Snapshot now = snapshot(installation);
+// keptShipped: a file the package ships, cut before the record said the
+// update wrote it, is kept by the way back as NAME.depois (it cannot prove
+// whose it is); that copy is all the folder may have besides.
+void expectAsBefore(const VirtualStoreInstallation& installation, const Snapshot& before, bool keptShipped = false) {
+    Snapshot now = snapshot(installation);
+    if (keptShipped) {
+        for (const char* shipped : {"Lumitape.exe.depois", "DadosMid.lpd.depois", "Config.ini.depois"}) {
+            now.folder.erase(shipped);
+        }
+    }
     EXPECT_EQ(differences(now.folder, before.folder), "");
     EXPECT_EQ(differences(now.store, before.store), "");
     EXPECT_EQ(now.virtualVersion, before.virtualVersion);
@@ -112,7 +120,7 @@ TEST_P(CutUpdateThenWayBack, PutsBackBothPlaces) {
     const WayBackEnd end = wayBack(installation);
     // A cut before the update's first line leaves no update to undo.
     EXPECT_TRUE(end == WayBackEnd::Restored || end == WayBackEnd::NothingDone) << installation.record();
-    expectAsBefore(installation, before);
+    expectAsBefore(installation, before, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFewChanges, CutUpdateThenWayBack, testing::ValuesIn(upTo(changesOfAnUpdate(), 3)),

@@ -50,13 +50,16 @@ void stopBox(platform::Platform& platform, const std::string& text) {
 // and the file's renames wait for a later run.
 InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& record, const std::string& path,
                         const std::string& name, const std::string& dataName,
-                        const std::optional<FileFingerprint>& original) {
+                        std::optional<FileFingerprint> original) {
     FileState state;
     const StepResult looked = guard.run([&] { state = fileStateOf(platform.files, path); });
     if (looked == StepResult::Aborted) return InTheWay::Aborted;
     // Not known: nothing is deleted unseen, and nothing is renamed over it.
     if (looked != StepResult::Done) return InTheWay::Kept;
-    if (!state || (original.has_value() && *state == *original)) return InTheWay::Clear;
+    // Compared field by field: MinGW's optimiser takes an optional's value
+    // for unset here and refuses to build.
+    const FileFingerprint known = original.value_or(FileFingerprint{-1, 0});
+    if (!state || (state->length == known.length && state->crc32 == known.crc32)) return InTheWay::Clear;
     const RecordedUpdate& recorded = record.recorded();
     bool proven = mayReplace(recorded, name, state);
     if (proven && recorded.runs > 1) {
@@ -164,8 +167,8 @@ bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, c
     platform::FileSystem& files = platform.files;
     const FailureCounter failures;
     const auto conversion = record.recorded().conversions.find(names.name());
-    const std::optional<FileFingerprint> original =
-        conversion == record.recorded().conversions.end() ? std::nullopt : conversion->second.original;
+    std::optional<FileFingerprint> original;
+    if (conversion != record.recorded().conversions.end()) original = conversion->second.original;
     // The original stays the backup (fromBackup), or the data file becomes it.
     const std::string& inTheWay = fromBackup ? names.data : names.backup;
     const std::string& wayName = fromBackup ? names.name() : names.backupName;

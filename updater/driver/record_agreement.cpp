@@ -4,6 +4,7 @@
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
 #include "conversion/data_layout.hpp"
+#include "driver/virtual_store.hpp"
 
 namespace renovex {
 
@@ -23,15 +24,19 @@ std::vector<FileFingerprint> recordedFingerprints(const RecordedUpdate& recorded
     for (const auto& [name, found] : recorded.foundInTheWay) {
         if (name != kSetAsideFiles[0].backup) add(found);
     }
+    // The folder's own copies of files brought in from the VirtualStore:
+    // the way back puts them under their names again.
+    for (const auto& [name, copy] : recorded.virtualFiles) add(copy.folderCopy);
     return all;
 }
 
 // The names under which the store's data the record describes may stand.
-std::vector<std::string> namesTheRecordDescribes() {
+std::vector<std::string> namesTheRecordDescribes(const RecordedUpdate& recorded) {
     std::vector<std::string> names;
     for (const ConvertedFileName& file : kConvertedFiles) {
         names.insert(names.end(), {file.name, file.backup(), file.temporary()});
     }
+    for (const auto& [name, copy] : recorded.virtualFiles) names.insert(names.end(), {name, folderCopyBackupName(name)});
     return names;
 }
 
@@ -160,7 +165,7 @@ std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const st
                                            const std::string& program) {
     const std::vector<FileFingerprint> fingerprints = recordedFingerprints(recorded);
     if (fingerprints.empty()) return std::nullopt;
-    for (const std::string& name : namesTheRecordDescribes()) {
+    for (const std::string& name : namesTheRecordDescribes(recorded)) {
         const std::string path = folder + "\\" + name;
         if (!fileExists(files, path)) continue;
         const std::int64_t length = files.fileLength(path);
