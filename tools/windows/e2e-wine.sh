@@ -194,7 +194,10 @@ wait_window() {  # NAME PATTERN [SECONDS [PREVIOUS]]
     while :; do
         window=$(window_id "$2")
         [ -z "$window" ] || [ "$window" = "${4:-}" ] || return 0
-        [ -z "$(window_id '^Erro$')" ] || fail "an error box appeared while waiting for \"$2\""
+        # Waiting for the error box itself, it may appear between the two
+        # searches: that is the box waited for, found on the next turn.
+        [ "$2" = '^Erro$' ] || [ -z "$(window_id '^Erro$')" ] \
+            || fail "an error box appeared while waiting for \"$2\""
         [ -z "$(program_status "$1")" ] || fail "$1 ended while waiting for \"$2\""
         [ $SECONDS -lt $deadline ] || fail "no window \"$2\" within ${3:-60} s"
         sleep 0.1
