@@ -21,10 +21,6 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                       FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DEVICE |
                                       FILE_ATTRIBUTE_REPARSE_POINT;
-// Kept in the folder while a run holds it; hidden, so no listing shows it,
-// and gone when the last handle on it closes.
-constexpr const wchar_t* kHoldFileName = L"\\Renovex.lck";
-
 // Opens the name itself, a link included, never what a link leads to; a
 // link or folder under the name is refused (75): no file is read or written
 // through it.
@@ -51,14 +47,25 @@ std::optional<DWORD> attributesOf(const std::wstring& path) {
     failWith(error);
 }
 
-// Holds the folder's hold file open and locked while it lasts.
+// The folder's semaphore, taken while the hold lasts.
 class HeldFolder final : public FolderHold {
 public:
-    explicit HeldFolder(UniqueHandle file) : file_(std::move(file)) {}
+    explicit HeldFolder(UniqueHandle semaphore) : semaphore_(std::move(semaphore)) {}
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder() override { ReleaseSemaphore(semaphore_.get(), 1, nullptr); }
 
 private:
-    UniqueHandle file_;
+    UniqueHandle semaphore_;
 };
+
+std::wstring hex8(DWORD value) {
+    std::wstring digits(8, L'0');
+    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit, value >>= 4) {
+        *digit = L"0123456789abcdef"[value & 0xF];
+    }
+    return digits;
+}
 
 bool isMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -215,37 +222,37 @@ public:
     }
 
     std::unique_ptr<FolderHold> holdFolder(const std::string& folder) override {
-        // A hidden file locked for the run: another run's lock on it is
-        // refused at once. The system closes the handle when the program
-        // ends in any way, and the file goes with its last handle.
-        const std::wstring path = root_.nativePath(folder) + kHoldFileName;
-        for (int attempt = 1;; ++attempt) {
-            UniqueHandle file = adopt(CreateFileW(
-                path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr, OPEN_ALWAYS,
-                FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-            if (!file) {
-                // Refused while the last run's file is on its way out.
-                const DWORD error = GetLastError();
-                if (error == ERROR_ACCESS_DENIED && attempt < kHoldAttempts) {
-                    Sleep(kHoldPauseMilliseconds);
-                    continue;
-                }
-                failWith(error);
-            }
-            OVERLAPPED start{};
-            if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start)) {
-                return std::make_unique<HeldFolder>(std::move(file));
-            }
+        // A semaphore of one named after the folder's identity on its volume,
+        // so that every name leading to the folder (case, short names, links)
+        // meets the same one. It leaves nothing in the folder, and the system
+        // lets go of it when the program ends in any way.
+        const UniqueHandle folderHandle = adopt(CreateFileW(root_.nativePath(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                                            kShareAll, nullptr, OPEN_EXISTING,
+                                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!folderHandle) {
             const DWORD error = GetLastError();
-            if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return nullptr;
+            if (isMissing(error)) throw Failure(ErrorNumber::PathNotFound);
             failWith(error);
         }
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (!GetFileInformationByHandle(folderHandle.get(), &information)) failWithLastError();
+        if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) throw Failure(ErrorNumber::PathNotFound);
+        // Global: a run in another user's session holds the same folder.
+        const std::wstring name = L"Global\\Renovex-folder-" + hex8(information.dwVolumeSerialNumber) + L"-" +
+                                  hex8(information.nFileIndexHigh) + hex8(information.nFileIndexLow);
+        UniqueHandle semaphore = adopt(CreateSemaphoreW(nullptr, 1, 1, name.c_str()));
+        if (!semaphore) {
+            // Made by a run of another user, whose object this one may not open.
+            if (GetLastError() == ERROR_ACCESS_DENIED) return nullptr;
+            failWithLastError();
+        }
+        const DWORD taken = WaitForSingleObject(semaphore.get(), 0);
+        if (taken == WAIT_TIMEOUT) return nullptr;
+        if (taken != WAIT_OBJECT_0) failWithLastError();
+        return std::make_unique<HeldFolder>(std::move(semaphore));
     }
 
 private:
-    static constexpr int kHoldAttempts = 20;
-    static constexpr DWORD kHoldPauseMilliseconds = 50;
-
     DriveRoot root_;
     OpenFileTable table_;
 };

@@ -20,6 +20,7 @@ public:
           dialogs_(programTitle),
           windows_(pointer_),
           settings_(accounts_.settingsRoot()),
+          shell_(accounts_.operatorToken()),
           application_(programTitle, *files_, windows_, pointer_),
           platform_{dialogs_, windows_, registry_, settings_, *files_, processes_, shell_, clock_, application_, accounts_} {}
 

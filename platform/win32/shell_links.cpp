@@ -23,9 +23,9 @@ bool isPlainName(const std::wstring& name) {
 
 // The user's shell folder by its CSIDL, made when missing: Windows XP has
 // no known-folder calls, and later Windows answer this one the same way.
-std::optional<std::wstring> shellFolder(int csidl) {
+std::optional<std::wstring> shellFolder(int csidl, HANDLE user) {
     wchar_t path[MAX_PATH] = {};
-    if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+    if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, user, SHGFP_TYPE_CURRENT, path) != S_OK)
         return std::nullopt;
     if (path[0] == L'\0') return std::nullopt;
     return std::wstring(path);
@@ -38,10 +38,10 @@ std::wstring folderOf(const std::wstring& path) {
 
 }  // namespace
 
-std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create) {
-    if (sameNameIgnoringCase(groupName, L"Iniciar")) return shellFolder(CSIDL_STARTUP);
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create, HANDLE user) {
+    if (sameNameIgnoringCase(groupName, L"Iniciar")) return shellFolder(CSIDL_STARTUP, user);
     if (!isPlainName(groupName)) return std::nullopt;
-    auto programs = shellFolder(CSIDL_PROGRAMS);
+    auto programs = shellFolder(CSIDL_PROGRAMS, user);
     if (!programs) return std::nullopt;
     std::wstring folder = *programs + L"\\" + groupName;
     if (!create) return folder;
@@ -49,9 +49,10 @@ std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bo
     return folder;
 }
 
-std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName) {
+std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName,
+                                          HANDLE user) {
     if (!isPlainName(linkName)) return std::nullopt;
-    auto folder = programsMenuFolder(groupName, false);
+    auto folder = programsMenuFolder(groupName, false, user);
     if (!folder) return std::nullopt;
     return *folder + L"\\" + linkName + L".lnk";
 }

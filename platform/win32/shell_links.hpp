@@ -1,5 +1,7 @@
 #pragma once
 // Shell links (.lnk files) in the user's start-menu folders.
+#include "win32_api.hpp"
+
 #include <optional>
 #include <string>
 
@@ -9,12 +11,15 @@ namespace platform::win32 {
 // Startup folder (the programs run at logon); any other name is a folder of
 // that name under the user's Programs menu. Nothing for a name that is not
 // a single folder name. A Programs-menu folder is made when missing, unless
-// create is false.
-std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create = true);
+// create is false. user: the account's token whose folders are meant;
+// nothing for the running account's.
+std::optional<std::wstring> programsMenuFolder(const std::wstring& groupName, bool create = true,
+                                               HANDLE user = nullptr);
 
 // The file of the link "<linkName>.lnk" in that group's folder; nothing for
 // names that make no link.
-std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName);
+std::optional<std::wstring> shellLinkFile(const std::wstring& groupName, const std::wstring& linkName,
+                                          HANDLE user = nullptr);
 
 // Makes "<linkName>.lnk" in the folder, pointing at target with arguments.
 // False when the link could not be made.

@@ -152,8 +152,9 @@ Win32Accounts::Win32Accounts() {
         operatorHive_.reset(hive);
     }
     operator_.settingsReachOperator = static_cast<bool>(operatorHive_);
-    // The start-up folder is found for this program's own account only.
-    operator_.startupReachesOperator = false;
+    wchar_t startup[MAX_PATH] = {};
+    operator_.startupReachesOperator =
+        SHGetFolderPathW(nullptr, CSIDL_STARTUP, operatorToken_.get(), SHGFP_TYPE_CURRENT, startup) == S_OK;
 }
 
 std::optional<std::string> Win32Accounts::virtualStoreFolder(const std::string& folder) {

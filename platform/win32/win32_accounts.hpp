@@ -27,6 +27,9 @@ public:
     // The root of the operator's settings: HKEY_CURRENT_USER, or the
     // operator's hive when this program runs as another account.
     HKEY settingsRoot() const { return operatorHive_ ? operatorHive_.get() : HKEY_CURRENT_USER; }
+    // The operator's token when this program runs as another account, for
+    // the operator's own shell folders; nothing otherwise.
+    HANDLE operatorToken() const { return operatorToken_.get(); }
 
 private:
     OperatorAccount operator_;

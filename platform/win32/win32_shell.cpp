@@ -24,14 +24,14 @@ std::int32_t Win32Shell::fNTWithShell() {
 
 std::int32_t Win32Shell::fCreateShellLink(const std::string& folderName, const std::string& linkName,
                                           const std::string& linkPath, const std::string& linkArguments) {
-    auto folder = programsMenuFolder(widenAnyText(folderName));
+    auto folder = programsMenuFolder(widenAnyText(folderName), true, user_);
     if (!folder) return 0;
     return makeShellLink(*folder, widenAnyText(linkName), widenAnyText(linkPath), widenAnyText(linkArguments)) ? 1
                                                                                                                : 0;
 }
 
 bool Win32Shell::shellLinkExists(const std::string& folderName, const std::string& linkName) {
-    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName));
+    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName), user_);
     if (!file) return false;
     if (GetFileAttributesW(file->c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     const DWORD error = GetLastError();
@@ -40,7 +40,7 @@ bool Win32Shell::shellLinkExists(const std::string& folderName, const std::strin
 }
 
 void Win32Shell::removeShellLink(const std::string& folderName, const std::string& linkName) {
-    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName));
+    const auto file = shellLinkFile(widenAnyText(folderName), widenAnyText(linkName), user_);
     if (!file || DeleteFileW(file->c_str())) return;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;

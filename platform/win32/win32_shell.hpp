@@ -9,6 +9,11 @@ namespace platform::win32 {
 // conversation through DDEML.
 class Win32Shell final : public Shell {
 public:
+    // user: the token of the account whose menus and Startup folder get the
+    // links (the operator's, when another account approved this program's
+    // elevation); nothing for the running account's. Not owned.
+    explicit Win32Shell(HANDLE user = nullptr) : user_(user) {}
+
     std::int32_t getWinPlatform() override;
     std::int32_t fNTWithShell() override;
     std::int32_t fCreateShellLink(const std::string& folderName, const std::string& linkName,
@@ -22,6 +27,7 @@ public:
     void linkExecute(const std::string& command) override;
 
 private:
+    HANDLE user_;
     DdeConversation conversation_;
 };
 

@@ -197,6 +197,25 @@ std::vector<int> everyChange() {
     return all;
 }
 
+// The change that put the run's end on the record in the uninterrupted run:
+// the last record line before its final box. A cut past it leaves nothing
+// for the next run to do.
+int endLineChange() {
+    const auto& calls = referenceCalls();
+    const auto finalBox = std::find_if(calls.begin(), calls.end(), [](const testsupport::LoggedCall& call) {
+        return call.operation == "showMessage" && call.subjects.front().find("Atualização terminada") != std::string::npos;
+    });
+    if (finalBox == calls.end()) throw std::runtime_error("the virtualized update showed no final box");
+    int change = 0;
+    int endLine = 0;
+    for (auto call = calls.begin(); call != finalBox; ++call) {
+        if (!resumetest::isChange(*call)) continue;
+        change += static_cast<int>(call->count);
+        if (call->operation == "write" && resumetest::nameOf(call->subjects.front()) == "Renovex.log") endLine = change;
+    }
+    return endLine;
+}
+
 class CutDuringVirtualStoreUpdate : public testing::TestWithParam<int> {};
 
 TEST_P(CutDuringVirtualStoreUpdate, EveryFileIsKeptAndTheNextRunEndsAsAnUninterruptedOne) {
@@ -205,8 +224,9 @@ TEST_P(CutDuringVirtualStoreUpdate, EveryFileIsKeptAndTheNextRunEndsAsAnUninterr
     ASSERT_THROW(store.update(), SimulatedCrash) << store.record();
     EXPECT_EQ(store.lostFiles(), "") << store.record();
 
-    const RunEnd end = store.update();
-    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::AlreadyUpdated) << store.record();
+    // The cut change was not made.
+    EXPECT_EQ(store.update(), GetParam() > endLineChange() ? RunEnd::AlreadyUpdated : RunEnd::Completed)
+        << store.record();
     EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
     EXPECT_EQ(store.lostFiles(), "");
     EXPECT_EQ(store.value(platform::kHiveCurrentUser, kVirtualKey), "1.2.1");
@@ -262,12 +282,14 @@ TEST_P(FaultDuringVirtualStoreUpdate, EveryFileIsKeptAndAFaultlessRunEndsAsAnUni
     store.scripted.failOn(c.operation, c.pathContains, c.occurrence, false,
                           platform::Failure(platform::ErrorNumber::DeviceIoError));
     bool stopped = false;
+    bool retried = false;
     store.scripted.answerWith([&](const platform::MessageBox& box) {
         if (box.buttons == platform::Buttons::Ok) {
             return box.title == std::optional<std::string>("Erro") ? Answer::Ok : operatorAnswer(box);
         }
         if (const auto reply = resumetest::replyTo(box, c.reply)) {
             if (*reply == Answer::Abort || *reply == Answer::Cancel) stopped = true;
+            if (*reply == Answer::Retry) retried = true;
             return *reply;
         }
         return operatorAnswer(box);
@@ -281,11 +303,14 @@ TEST_P(FaultDuringVirtualStoreUpdate, EveryFileIsKeptAndAFaultlessRunEndsAsAnUni
     if (stopped) {
         EXPECT_NE(end, RunEnd::Completed);
     }
+    // The fault happens once: tried again, the update goes through.
+    if (retried && !stopped) {
+        EXPECT_EQ(end, RunEnd::Completed) << store.record();
+    }
 
     store.scripted.clearFailures();
     store.scripted.answerWith(operatorAnswer);
-    const RunEnd again = store.update();
-    EXPECT_TRUE(again == RunEnd::Completed || again == RunEnd::AlreadyUpdated) << store.record();
+    EXPECT_EQ(store.update(), resumetest::endOfTheRunAfter(end)) << store.record();
     EXPECT_EQ(resumetest::differencesByMemoText(store.seen(), updatedLiveData()), "") << store.record();
     EXPECT_EQ(store.lostFiles(), "");
 }

@@ -67,6 +67,24 @@ TEST_F(ShellTest, PlatformWordSaysShellLinksServe) {
     EXPECT_NE(shell_.fNTWithShell() & 0xFFFF, 0);
 }
 
+// Given an account's token (the operator's, when another account approved
+// the elevation), the link goes to that account's Startup folder; this
+// process's own token stands for it here, as no second account is at hand.
+TEST_F(ShellTest, AnAccountsTokenPutsTheLinkInThatAccountsStartupFolder) {
+    HANDLE raw = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_IMPERSONATE, &raw));
+    const platform::win32::UniqueHandle token(raw);
+    platform::win32::Win32Shell operatorsShell(token.get());
+    const auto program = installation_.makeFile(L"Lumitape\\Lumitape.exe", "MZ");
+    ASSERT_NE(operatorsShell.fCreateShellLink("Iniciar", narrow(linkName_), narrow(program.wstring()), ""), 0);
+
+    const auto link = startupFolder() / (linkName_ + L".lnk");
+    EXPECT_TRUE(std::filesystem::exists(link)) << narrow(link.wstring());
+    EXPECT_TRUE(operatorsShell.shellLinkExists("Iniciar", narrow(linkName_)));
+    operatorsShell.removeShellLink("Iniciar", narrow(linkName_));
+    EXPECT_FALSE(std::filesystem::exists(link));
+}
+
 TEST_F(ShellTest, IniciarLinkLandsInTheStartupFolderAndPointsAtTheProgram) {
     const auto program = installation_.makeFile(L"Lúmitape\\Lumitape.exe", "MZ");
     ASSERT_NE(shell_.fCreateShellLink("Iniciar", narrow(linkName_), narrow(program.wstring()), ""), 0);
