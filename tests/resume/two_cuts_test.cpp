@@ -27,6 +27,10 @@ struct TwoCuts {
     // The first run killed, the resumed one cut by a power cut: what the
     // resumed run relies on from the killed one must be made durable first.
     bool secondCutsThePower = false;
+    // The first run killed at this folder sync instead of a change: the one
+    // just after a conversion's renames, which the system then holds
+    // without having put them on the disk.
+    int firstAtFolderSync = 0;
 };
 
 // A failing case is named by its name, not its bytes.
@@ -69,6 +73,24 @@ std::vector<TwoCuts> twoCuts() {
                              true});
         }
     }
+    // Killed between a conversion's renames and their folder sync, the
+    // resumed run finds the renames made and marks the conversion done; a
+    // power cut just after that must not take the renames back.
+    int syncs = 0;
+    std::string lastChange;
+    for (const testsupport::LoggedCall& call : reference().calls) {
+        if (call.operation == "syncFolder") {
+            syncs += static_cast<int>(call.count);
+            if (lastChange.rfind("rename_", 0) != 0) continue;
+            for (const int second : {1, 2, 3, 4, 5, 6}) {
+                cases.push_back({0, second,
+                                 "sync_" + padded(static_cast<std::size_t>(syncs)) + "_after_" + lastChange +
+                                     "_then_" + padded(static_cast<std::size_t>(second)) + "_power",
+                                 true, syncs});
+            }
+        }
+        if (isChange(call)) lastChange = call.operation + "_" + caseName(nameOf(call.subjects.back()));
+    }
     return cases;
 }
 
@@ -82,7 +104,11 @@ TEST_P(TwoCutsInARow, TheThirdRunEndsAsAnUninterruptedOneWithThePreviousProgramK
         run.fixture.scripted.modelPowerCuts(testsupport::UnsyncedData::Lost);
         run.crashCutsThePower = false;
     }
-    run.fixture.scripted.crashOnAny(changes(), c.first);
+    if (c.firstAtFolderSync > 0) {
+        run.fixture.scripted.crashOn("syncFolder", "", c.firstAtFolderSync);
+    } else {
+        run.fixture.scripted.crashOnAny(changes(), c.first);
+    }
     ASSERT_THROW(run.update(), SimulatedCrash) << run.record();
     expectEveryOriginalOnTheDisk(run.files());
 
