@@ -157,8 +157,8 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
         return DesfazMantido{name, renovex::record::keptName(name)};
     }
     default: {
-        const bool completed = input.ConsumeBool();
-        return DesfazFim{completed, !completed && input.ConsumeBool()};
+        if (input.ConsumeBool()) return DesfazFim{DesfazFim::How::Completo};
+        return DesfazFim{input.ConsumeBool() ? DesfazFim::How::Anulado : DesfazFim::How::Incompleto};
     }
     }
 }

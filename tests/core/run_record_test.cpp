@@ -87,8 +87,8 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::DesfazVersao{value},
             record::DesfazVersao{std::nullopt},
             record::DesfazErro{value, "Ignorar"},
-            record::DesfazFim{true, false},
-            record::DesfazFim{false, true},
+            record::DesfazFim{record::DesfazFim::How::Completo},
+            record::DesfazFim{record::DesfazFim::How::Anulado},
             record::VirtualStore{"C:\\" + value, value},
             record::Virtual{"DadosCli.lpd", some, FileFingerprint{0, 0}},
             record::Virtual{"Memos.lpd", some, std::nullopt},
@@ -287,7 +287,7 @@ TEST(RunRecordText, TheWayBacksOwnEvents) {
         record::DesfazOpcao{"ImpNotaVda", "0"},
         record::DesfazAtalho{},
         record::DesfazVersao{std::nullopt},
-        record::DesfazFim{false, false},
+        record::DesfazFim{record::DesfazFim::How::Incompleto},
     });
     EXPECT_TRUE(recorded.completed);
     EXPECT_FALSE(recorded.previousVersion.has_value());

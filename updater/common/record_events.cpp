@@ -363,7 +363,7 @@ bool isOldBackupName(const std::string& name) {
     for (const ConvertedFileName& file : kConvertedFiles) {
         if (name == file.backup()) return true;
     }
-    return name == kSetAsideFiles[0].backup;
+    return name == kPreviousProgram.backup;
 }
 bool isWrittenName(const std::string& name) { return setAsideFileNamed(name) != nullptr || isNewDataFile(name); }
 template <>
@@ -671,14 +671,16 @@ template <>
 struct Codec<DesfazFim> {
     static constexpr const char* keyword = "desfaz fim";
     static void write(const DesfazFim& e, LineWriter& line) {
-        line.word(e.completed ? "completo" : e.aborted ? "anulado" : "incompleto");
+        line.word(e.how == DesfazFim::How::Completo  ? "completo"
+                  : e.how == DesfazFim::How::Anulado ? "anulado"
+                                                     : "incompleto");
     }
     static std::optional<DesfazFim> read(const LineReader& line) {
         const std::string* word = line.word(0);
         if (word == nullptr || line.wordCount() != 1) return std::nullopt;
-        if (*word == "completo") return DesfazFim{true, false};
-        if (*word == "anulado") return DesfazFim{false, true};
-        if (*word == "incompleto") return DesfazFim{false, false};
+        if (*word == "completo") return DesfazFim{DesfazFim::How::Completo};
+        if (*word == "anulado") return DesfazFim{DesfazFim::How::Anulado};
+        if (*word == "incompleto") return DesfazFim{DesfazFim::How::Incompleto};
         return std::nullopt;
     }
 };
@@ -829,9 +831,11 @@ std::string keptName(std::string_view name) {
 
 const std::vector<std::string>& updateParts() {
     static const std::vector<std::string> parts = [] {
-        std::vector<std::string> all = {"novos-arquivos"};
+        std::vector<std::string> all = {part::kNewFiles};
         for (const ConvertedFileName& file : kConvertedFiles) all.emplace_back(file.name);
-        for (const char* part : {"data-caixa", "opcoes", "programa", "versao", "atalho"}) all.emplace_back(part);
+        for (const char* name : {part::kCashDate, part::kOptions, part::kProgram, part::kVersion, part::kStartup}) {
+            all.emplace_back(name);
+        }
         return all;
     }();
     return parts;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/checksum.hpp"
+#include "common/update_files.hpp"
 
 namespace renovex::record {
 
@@ -238,8 +239,8 @@ struct DesfazVersaoVirtual {
     friend bool operator==(const DesfazVersaoVirtual&, const DesfazVersaoVirtual&) = default;
 };
 struct DesfazFim {
-    bool completed = false;  // otherwise "incompleto"
-    bool aborted = false;
+    enum class How { Completo, Incompleto, Anulado };
+    How how = How::Incompleto;
     friend bool operator==(const DesfazFim&, const DesfazFim&) = default;
 };
 
@@ -278,7 +279,7 @@ std::string keptName(std::string_view name);
 const std::vector<std::string>& updateParts();
 // The parts only an installation with VirtualStore copies has: bringing the
 // copies in (before the new files), and retiring them (after the rest).
-inline constexpr const char* kBringInPart = "virtualstore";
-inline constexpr const char* kRetirePart = "virtualstore-fim";
+inline constexpr const char* kBringInPart = part::kBringIn;
+inline constexpr const char* kRetirePart = part::kRetire;
 
 }  // namespace renovex::record

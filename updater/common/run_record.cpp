@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/file_names.hpp"
+#include "common/update_files.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -83,8 +84,8 @@ struct Folder {
     void operator()(const DesfazRestaurado& e) { update.wayBack.restored.insert(e.name); }
     void operator()(const DesfazRemovido& e) { update.wayBack.removed.insert(e.name); }
     void operator()(const DesfazOpcao& e) { update.wayBack.settled.insert(e.option); }
-    void operator()(const DesfazAtalho&) { update.wayBack.settled.insert("atalho"); }
-    void operator()(const DesfazVersao&) { update.wayBack.settled.insert("versao"); }
+    void operator()(const DesfazAtalho&) { update.wayBack.settled.insert(part::kStartup); }
+    void operator()(const DesfazVersao&) { update.wayBack.settled.insert(part::kVersion); }
     void operator()(const DesfazErro&) {}
     void operator()(const VirtualStore& e) {
         if (!update.virtualStore) update.virtualStore = e;
@@ -101,7 +102,7 @@ struct Folder {
     void operator()(const DesfazVirtual& e) { update.wayBack.settled.insert("virtual " + e.name); }
     void operator()(const DesfazVersaoVirtual&) { update.wayBack.settled.insert("versao-virtual"); }
     void operator()(const DesfazFim& e) {
-        if (e.completed) update.wayBack.completed = true;
+        if (e.how == DesfazFim::How::Completo) update.wayBack.completed = true;
     }
 };
 

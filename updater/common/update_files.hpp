@@ -4,17 +4,27 @@
 // here, and a name read back from the record is accepted only when it is
 // one of these, in the role the record gives it.
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace renovex {
 
+// A converted file's original is kept as base.ant; the conversion is
+// written into base.x first.
+inline std::string backupNameOf(std::string_view base) {
+    return std::string(base) + ".ant";
+}
+inline std::string temporaryNameOf(std::string_view base) {
+    return std::string(base) + ".x";
+}
+
 // A data file converted through base.x and kept as base.ant.
 struct ConvertedFileName {
     const char* name;  // "DadosCli.lpd"
     const char* base;  // "DadosCli"
-    std::string backup() const { return std::string(base) + ".ant"; }
-    std::string temporary() const { return std::string(base) + ".x"; }
+    std::string backup() const { return backupNameOf(base); }
+    std::string temporary() const { return temporaryNameOf(base); }
 };
 
 // In the order the update converts them: the seven passes, then the cash file.
@@ -36,12 +46,14 @@ struct SetAsideFileName {
     const char* backup;  // "Lumitape110.bin"
 };
 
+// The previous program, and the two files the new version ships in place
+// of the store's.
+inline constexpr SetAsideFileName kPreviousProgram = {"Lumitape.exe", "Lumitape110.bin"};
+inline constexpr SetAsideFileName kShippedMidFile = {"DadosMid.lpd", "DadosMid.ant"};
+inline constexpr SetAsideFileName kShippedConfigFile = {"Config.ini", "Config.ant"};
 // In the order the program replacement sets them aside.
-inline constexpr std::array<SetAsideFileName, 3> kSetAsideFiles = {{
-    {"Lumitape.exe", "Lumitape110.bin"},
-    {"DadosMid.lpd", "DadosMid.ant"},
-    {"Config.ini", "Config.ant"},
-}};
+inline constexpr std::array<SetAsideFileName, 3> kSetAsideFiles = {kPreviousProgram, kShippedMidFile,
+                                                                   kShippedConfigFile};
 
 // The data files the new version adds, made empty, in the order they are made.
 inline constexpr std::array<const char*, 11> kNewDataFiles = {
@@ -49,9 +61,31 @@ inline constexpr std::array<const char*, 11> kNewDataFiles = {
     "LivroCx.lpd",  "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd",
 };
 
+// The memo store the conversions move free texts into: the texts back to
+// back, and their index.
+inline constexpr const char* kMemoTextsName = "Memos.lpd";
+inline constexpr const char* kMemoIndexName = "RegMemos.lpd";
+
+// The settings record's length before and after the update.
+inline constexpr std::size_t kOldSettingsLength = 1136;
+inline constexpr std::size_t kNewSettingsLength = 1214;
+
+// The parts of an update besides one per converted file, as the record
+// names them (the conversions go by their files' names).
+namespace part {
+inline constexpr const char* kBringIn = "virtualstore";  // the VirtualStore copies brought in
+inline constexpr const char* kNewFiles = "novos-arquivos";
+inline constexpr const char* kCashDate = "data-caixa";
+inline constexpr const char* kOptions = "opcoes";
+inline constexpr const char* kProgram = "programa";
+inline constexpr const char* kVersion = "versao";
+inline constexpr const char* kStartup = "atalho";
+inline constexpr const char* kRetire = "virtualstore-fim";  // the VirtualStore copies retired
+}  // namespace part
+
 // The compressed program, copied into the installation and expanded there.
 inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";
-inline constexpr const char* kProgramName = "Lumitape.exe";
+inline constexpr const char* kProgramName = kPreviousProgram.name;
 
 const ConvertedFileName* convertedFileNamed(std::string_view name);
 const SetAsideFileName* setAsideFileNamed(std::string_view name);

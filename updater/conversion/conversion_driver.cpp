@@ -1,6 +1,7 @@
 #include "conversion/conversion_driver.hpp"
 
 #include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "conversion/memo_store.hpp"
 #include "conversion/text_cleaning.hpp"
 
@@ -8,7 +9,7 @@ namespace renovex {
 
 const std::vector<PassDefinition>& conversionPasses() {
     static const std::vector<PassDefinition> passes = {
-        {"Lumitape", "ini", 1136, 1214, "Arquivo de Inicialização", PassShape::SingleRecord, 0, convertSettingsRecord},
+        {"Lumitape", "ini", kOldSettingsLength, kNewSettingsLength, "Arquivo de Inicialização", PassShape::SingleRecord, 0, convertSettingsRecord},
         {"DadosCli", "lpd", 375, 347, "Clientes Responsáveis", PassShape::ManyRecords, 25, convertClientRecord, 50},
         {"DadosDep", "lpd", 363, 335, "Clientes Dependentes", PassShape::ManyRecords, 25, convertDependantRecord, 50},
         {"DadosFit", "lpd", 223, 212, "Fitas", PassShape::ManyRecords, 25, convertTapeRecord, 40},

@@ -67,14 +67,11 @@ private:
     bool step(const std::function<void()>& body) { return guard_.proceed(body); }
 
     bool openFiles() {
-        const std::string base = folder_ + "\\" + definition_.baseName;
-        return step([&] { dataPath_ = base + "." + definition_.extension; }) &&
-               step([&] { data_ = files_.openRecordFile(source_.path, definition_.oldLength); }) &&
-               step([&] { tempPath_ = base + ".x"; }) &&
+        return step([&] { data_ = files_.openRecordFile(source_.path, definition_.oldLength); }) &&
+               step([&] { tempPath_ = folder_ + "\\" + temporaryNameOf(definition_.baseName); }) &&
                // Emptied on opening: records of an interrupted earlier run
                // must never slip into the converted file.
                step([&] { temp_ = files_.openRecordFile(tempPath_, definition_.newLength, true); }) &&
-               step([&] { backupPath_ = base + ".ant"; }) &&
                step([&] { services_.progress.setLabel(definition_.label); }) &&
                step([&] { services_.progress.updtStatus(0); });
     }
@@ -161,9 +158,7 @@ private:
     PassBuffers& buffers_;
     std::unique_ptr<platform::RecordFile> data_;
     std::unique_ptr<platform::RecordFile> temp_;
-    std::string dataPath_;
     std::string tempPath_;
-    std::string backupPath_;
     std::optional<ConvertedFileNames> names_;
     ConversionSource source_;
     const FailureCounter* failures_ = nullptr;

@@ -29,9 +29,9 @@ ConvertedFileNames::ConvertedFileNames(const std::string& folderPath, const std:
                                        const std::string& extension)
     : folder(folderPath),
       dataName(base + "." + extension),
-      backupName(base + ".ant"),
+      backupName(backupNameOf(base)),
       data(folderPath + "\\" + dataName),
-      converted(folderPath + "\\" + base + ".x"),
+      converted(folderPath + "\\" + temporaryNameOf(base)),
       backup(folderPath + "\\" + backupName) {}
 
 namespace {

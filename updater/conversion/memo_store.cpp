@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "conversion/record_bytes.hpp"
 #include "platform/failure.hpp"
 
@@ -14,8 +15,6 @@ namespace renovex {
 
 namespace {
 
-constexpr const char* kMemoTextFile = "\\Memos.lpd";
-constexpr const char* kMemoIndexFile = "\\RegMemos.lpd";
 constexpr std::size_t kIndexRecordLength = 8;
 constexpr std::size_t kStartOffset = 0;
 constexpr std::size_t kLengthOffset = 4;
@@ -77,16 +76,16 @@ void MemoStore::closeFiles() noexcept {
 
 MemoStore::Lengths MemoStore::lengths() {
     forgetClosedFiles();
-    return {texts_.open() ? texts_.length : lengthOrZero(files_, folder_ + kMemoTextFile),
-            index_.open() ? index_.length : lengthOrZero(files_, folder_ + kMemoIndexFile)};
+    return {texts_.open() ? texts_.length : lengthOrZero(files_, folder_ + "\\" + kMemoTextsName),
+            index_.open() ? index_.length : lengthOrZero(files_, folder_ + "\\" + kMemoIndexName)};
 }
 
 void MemoStore::truncateTo(const Lengths& lengths) {
     // Cut by name, with no handle of the store's left open on either file.
     closeFiles();
     const Lengths now = this->lengths();
-    if (now.texts > lengths.texts) files_.truncate(folder_ + kMemoTextFile, lengths.texts);
-    if (now.index > lengths.index) files_.truncate(folder_ + kMemoIndexFile, lengths.index);
+    if (now.texts > lengths.texts) files_.truncate(folder_ + "\\" + kMemoTextsName, lengths.texts);
+    if (now.index > lengths.index) files_.truncate(folder_ + "\\" + kMemoIndexName, lengths.index);
 }
 
 void MemoStore::flushToDisk() {
@@ -95,12 +94,12 @@ void MemoStore::flushToDisk() {
         if (texts_.open()) {
             texts_.file->flush();
         } else {
-            flushAndClose(files_.openByteFile(folder_ + kMemoTextFile));
+            flushAndClose(files_.openByteFile(folder_ + "\\" + kMemoTextsName));
         }
         if (index_.open()) {
             index_.file->flush();
         } else {
-            flushAndClose(files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength));
+            flushAndClose(files_.openRecordFile(folder_ + "\\" + kMemoIndexName, kIndexRecordLength));
         }
     } catch (const platform::Failure&) {
         // A retry puts the files on the disk through fresh handles.
@@ -157,7 +156,7 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         forgetClosedFiles();
         // The steps, and what a failure at each leaves behind, are those of
         // a save that opens both files itself; only the opens are kept.
-        const std::int64_t indexLength = index_.open() ? index_.length : files_.fileLength(folder_ + kMemoIndexFile);
+        const std::int64_t indexLength = index_.open() ? index_.length : files_.fileLength(folder_ + "\\" + kMemoIndexName);
         double next = std::nearbyint(static_cast<double>(indexLength) / kIndexRecordLength + 1);
         memoNumber = toInt32(next);
 
@@ -166,7 +165,7 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         }
         const auto textLength = static_cast<std::int32_t>(text.size());
         if (!texts_.open()) {
-            texts_.file = files_.openByteFile(folder_ + kMemoTextFile);
+            texts_.file = files_.openByteFile(folder_ + "\\" + kMemoTextsName);
             texts_.length = texts_.file->length();
         }
         std::int32_t position = toInt32(static_cast<double>(texts_.length) + 1);
@@ -176,7 +175,7 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         texts_.length = std::max(texts_.length, std::int64_t{position} - 1 + textLength);
 
         if (!index_.open()) {
-            index_.file = files_.openRecordFile(folder_ + kMemoIndexFile, kIndexRecordLength);
+            index_.file = files_.openRecordFile(folder_ + "\\" + kMemoIndexName, kIndexRecordLength);
             index_.length = indexLength;
         }
         std::uint8_t entry[kIndexRecordLength] = {};

@@ -2,6 +2,7 @@
 // lists of 10 numbers grow to 15 (the new elements repeat element 10), four
 // groups grow to seven with their lists starting again from zero, and a
 // 130-byte block starts again from zero. Texts are kept as they are.
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -43,7 +44,7 @@ struct OldSettings {
 };
 
 struct NewSettings {
-    static constexpr std::size_t kLength = 1214;
+    static constexpr std::size_t kLength = kNewSettingsLength;
     static constexpr std::int32_t kWidenedListSize = 15;
     static constexpr Field kNumber0{0, 2};
     static constexpr Field kNumber2{2, 2};

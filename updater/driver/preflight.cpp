@@ -173,16 +173,18 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     std::int64_t memoEntries = 0;
     for (const Conversion& c : conversions()) {
         if (recorded.done(c.name)) continue;
-        const std::string base = folder + "\\" + c.base;
         std::int64_t source = lengthIfPresent(files, folder + "\\" + c.name);
         // Once begun, the original may be at either name; before, an older
         // backup is no source.
-        if (recorded.conversions.count(c.name) != 0) source = std::max(source, lengthIfPresent(files, base + ".ant"));
+        if (recorded.conversions.count(c.name) != 0) {
+            source = std::max(source, lengthIfPresent(files, folder + "\\" + backupNameOf(c.base)));
+        }
         if (const auto live = liveLengths.find(c.name); live != liveLengths.end()) source = std::max(source, live->second);
         std::int64_t records = c.singleRecord ? 1 : recordCount(source, c.oldLength);
         if (c.atLeastOneRecord) records = std::max<std::int64_t>(records, 1);
         // A converted file left by an earlier run is emptied and written again.
-        needs.add(records * static_cast<std::int64_t>(c.newLength) - lengthIfPresent(files, base + ".x"));
+        needs.add(records * static_cast<std::int64_t>(c.newLength) -
+                  lengthIfPresent(files, folder + "\\" + temporaryNameOf(c.base)));
         if (c.freeTextWidth > 0) {
             memoTexts += records * static_cast<std::int64_t>(c.freeTextWidth);
             memoEntries += records;
@@ -190,7 +192,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     }
     needs.add(memoTexts);
     needs.add(memoEntries * kMemoIndexEntry);
-    if (!recorded.done("programa")) {
+    if (!recorded.done(part::kProgram)) {
         const std::string package = platform.application.programFolder();
         const std::string compressed = package + "\\" + kCompressedProgramName;
         const std::int64_t compressedLength = lengthIfPresent(files, compressed);
@@ -221,10 +223,10 @@ std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
         names.push_back(file.temporary());
     }
     // Made at the start, then written by the passes and the date stamp.
-    if (!recorded.done("novos-arquivos") || anyConversionLeft(recorded) || !recorded.done("data-caixa")) {
+    if (!recorded.done(part::kNewFiles) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate)) {
         for (const char* name : kNewDataFiles) names.emplace_back(name);
     }
-    if (!recorded.done("programa")) {
+    if (!recorded.done(part::kProgram)) {
         for (const SetAsideFileName& file : kSetAsideFiles) {
             names.emplace_back(file.name);
             names.emplace_back(file.backup);

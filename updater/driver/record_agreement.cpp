@@ -22,7 +22,7 @@ std::vector<FileFingerprint> recordedFingerprints(const RecordedUpdate& recorded
         for (const FileFingerprint& made : conversion.made) add(made);
     }
     for (const auto& [name, found] : recorded.foundInTheWay) {
-        if (name != kSetAsideFiles[0].backup) add(found);
+        if (name != kPreviousProgram.backup) add(found);
     }
     // The folder's own copies of files brought in from the VirtualStore:
     // the way back puts them under their names again.
@@ -63,7 +63,7 @@ public:
             if (recorded_.done(file.name)) continue;
             if (auto found = conversionWithRecord(file)) return found;
         }
-        if (!recorded_.done("programa")) {
+        if (!recorded_.done(part::kProgram)) {
             for (const SetAsideFileName& file : kSetAsideFiles) {
                 if (auto found = setAside(file)) return found;
             }
@@ -199,7 +199,7 @@ std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const st
         if (state) found.push_back(record::Encontrado{name, *state});
     };
     for (const ConvertedFileName& file : kConvertedFiles) look(file.backup());
-    look(kSetAsideFiles[0].backup);
+    look(kPreviousProgram.backup);
     return found;
 }
 

@@ -1,5 +1,6 @@
 #include "driver/run_outcome.hpp"
 
+#include "common/update_files.hpp"
 #include "driver/run_summary.hpp"
 
 namespace renovex {
@@ -14,7 +15,7 @@ struct PartName {
 
 const std::vector<PartName>& partNames() {
     static const std::vector<PartName> names = {
-        {"novos-arquivos", "os novos arquivos de dados não foram todos criados"},
+        {part::kNewFiles, "os novos arquivos de dados não foram todos criados"},
         {"Lumitape.ini", "Lumitape.ini não foi convertido por completo"},
         {"DadosCli.lpd", "DadosCli.lpd não foi convertido por completo"},
         {"DadosDep.lpd", "DadosDep.lpd não foi convertido por completo"},
@@ -23,11 +24,11 @@ const std::vector<PartName>& partNames() {
         {"DadosFrn.lpd", "DadosFrn.lpd não foi convertido por completo"},
         {"DadosLoc.lpd", "DadosLoc.lpd não foi convertido por completo"},
         {"Caixa.lpd", "Caixa.lpd não foi convertido por completo"},
-        {"data-caixa", "a data do livro caixa não foi gravada"},
-        {"opcoes", "as opções não foram gravadas"},
-        {"programa", "o programa não foi substituído"},
-        {"versao", "a versão 1.2.1 não foi registrada"},
-        {"atalho", "o atalho de inicialização não foi criado"},
+        {part::kCashDate, "a data do livro caixa não foi gravada"},
+        {part::kOptions, "as opções não foram gravadas"},
+        {part::kProgram, "o programa não foi substituído"},
+        {part::kVersion, "a versão 1.2.1 não foi registrada"},
+        {part::kStartup, "o atalho de inicialização não foi criado"},
     };
     return names;
 }

@@ -29,7 +29,7 @@ std::string convertedLine(platform::FileSystem& files, const std::string& folder
 
 std::string memosLine(platform::FileSystem& files, const std::string& folder) {
     try {
-        const std::string index = folder + "\\RegMemos.lpd";
+        const std::string index = folder + "\\" + kMemoIndexName;
         if (!fileExists(files, index)) return {};
         return "Memos guardados: " + std::to_string(files.fileLength(index) / kMemoIndexEntry) +
                " (Memos.lpd e RegMemos.lpd)";
@@ -70,13 +70,13 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
     if (!backups.empty()) {
         lines.push_back("Cópias de segurança (" + std::to_string(backups.size()) + "): " + joined(backups));
     }
-    if (recorded.partsDone.count("programa") != 0) {
-        const SetAsideFileName& program = kSetAsideFiles[0];
+    if (recorded.partsDone.count(part::kProgram) != 0) {
+        const SetAsideFileName& program = kPreviousProgram;
         lines.push_back(setAside(program)
                             ? std::string("Programa novo: Lumitape.exe (o anterior está em ") + program.backup + ")"
                             : std::string("Programa novo: Lumitape.exe"));
     }
-    if (recorded.partsDone.count("versao") != 0) {
+    if (recorded.partsDone.count(part::kVersion) != 0) {
         lines.push_back("Versão registrada: 1.2.1 (antes: " +
                         recorded.previousVersion.value_or("nenhuma") +
                         ")");

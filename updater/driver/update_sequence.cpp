@@ -6,6 +6,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
 #include "conversion/cls_atualiza.hpp"
@@ -59,7 +60,6 @@ constexpr int kBringInStep = 7;
 constexpr int kBeforeEndStep = 25;
 // The settings record's length in the new layout: a folder whose settings
 // have it was converted already.
-constexpr std::int64_t kNewSettingsLength = 1214;
 
 constexpr const char* kTitle = "Atualização do Lumitape";
 constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum arquivo foi alterado.";
@@ -122,7 +122,7 @@ private:
                      [&] { return bringInVirtualCopies(platform_, folder_, *record_, virtual_); });
             }
             if (!broughtIn()) break;
-            part("novos-arquivos", [&] {
+            part(part::kNewFiles, [&] {
                 criaArquivos(platform_, window_, folder_, *record_);
                 platform_.files.syncFolder(folder_);
                 return true;
@@ -134,7 +134,7 @@ private:
         case 11: window_.setLabel("Salvando Data no Livro Caixa..."); break;
         case 12: window_.updtStatus(0); break;
         case 13:
-            part("data-caixa", [&] {
+            part(part::kCashDate, [&] {
                 cash().salvaDataLivrosCx();
                 noteWritten(ClsAtualiza::kPositionFileNames);
                 return true;
@@ -143,7 +143,7 @@ private:
         case 14: window_.updtStatus(1); break;
         case 15: platform_.windows.doEvents(); break;
         case 16:
-            part("opcoes", [&] {
+            part(part::kOptions, [&] {
                 recordPreviousOptions(platform_, *record_);
                 gravaOpcoes(platform_.settings);
                 return true;
@@ -151,16 +151,16 @@ private:
             break;
         case 17: window_.setLabel("Atualizando o Programa..."); break;
         case 18: window_.updtStatus(0); break;
-        case 19: part("programa", [&] { return atualizaPrograma(platform_, window_, folder_, *record_); }); break;
+        case 19: part(part::kProgram, [&] { return atualizaPrograma(platform_, window_, folder_, *record_); }); break;
         case 20: platform_.windows.doEvents(); break;
         case 21:
-            part("versao", [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, *record_); });
+            part(part::kVersion, [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, *record_); });
             break;
         case 22: window_.setLabel("Criando Atalhos..."); break;
         case 23: window_.updtStatus(0.25f); break;
         case 24: {
             bool stopped = false;
-            part("atalho", [&] {
+            part(part::kStartup, [&] {
                 recordPreviousStartupEntry(platform_, *record_);
                 stopped = !criaAtalhoInicio(platform_, folder_);
                 return !stopped;
@@ -306,7 +306,7 @@ private:
 
     bool settingsAlreadyConverted() {
         const std::string settings = folder_ + "\\Lumitape.ini";
-        return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == kNewSettingsLength;
+        return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == static_cast<std::int64_t>(kNewSettingsLength);
     }
 
     Answer showMessage(const std::string& text, Buttons buttons, Icon icon) {

@@ -25,7 +25,7 @@ public:
 
     bool run() {
         bool expanded = false;
-        if (!setAside(kSetAsideFiles[0])) return false;
+        if (!setAside(kPreviousProgram)) return false;
         if (!report(0.1f)) return false;
         if (!removeCompressedCopy(true)) return false;
         if (!report(0.2f)) return false;
@@ -45,11 +45,11 @@ public:
         if (!report(0.8f)) return false;
         // No backup is cleared first: a backup left by an earlier run makes
         // the rename fail, and the operator decides.
-        if (!setAside(kSetAsideFiles[1])) return false;
-        if (!placeShipped("DadosMid.lpd")) return false;
+        if (!setAside(kShippedMidFile)) return false;
+        if (!placeShipped(kShippedMidFile.name)) return false;
         if (!report(0.9f)) return false;
-        if (!setAside(kSetAsideFiles[2])) return false;
-        if (!placeShipped("Config.ini")) return false;
+        if (!setAside(kShippedConfigFile)) return false;
+        if (!placeShipped(kShippedConfigFile.name)) return false;
         if (!step([&] { files().syncFolder(installation_); })) return false;
         if (!report(1.0f)) return false;
         bool inPlace = false;

@@ -43,19 +43,19 @@ public:
             removeMade(name, [&](const FileState& state) {
                 if (state->length == 0 || wroteThis(name, state)) return true;
                 // Cut short after the date stamp and before its line: at most the stamp's own record.
-                return !recorded_.done("data-caixa") && isPositionFile(name) &&
+                return !recorded_.done(part::kCashDate) && isPositionFile(name) &&
                        state->length <= static_cast<std::int64_t>(ClsAtualiza::kDateRecordLength);
             });
         }
         for (const std::string& name : recorded_.foundAbsent) {
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
         }
-        if (recorded_.partsBegun.count("programa") != 0) remove(kCompressedProgramName);
+        if (recorded_.partsBegun.count(part::kProgram) != 0) remove(kCompressedProgramName);
         for (const auto& [option, value] : recorded_.previousOptions) {
             if (way().settled.count(option) == 0) plan_.options.push_back(option);
         }
-        plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count("atalho") == 0;
-        plan_.version = recorded_.partsBegun.count("versao") != 0 && way().settled.count("versao") == 0;
+        plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count(part::kStartup) == 0;
+        plan_.version = recorded_.partsBegun.count(part::kVersion) != 0 && way().settled.count(part::kVersion) == 0;
         planMemoStore();
         return std::move(plan_);
     }
@@ -201,8 +201,8 @@ private:
         }
     }
 
-    static constexpr const char* kMemoTexts = "Memos.lpd";
-    static constexpr const char* kMemoIndex = "RegMemos.lpd";
+    static constexpr const char* kMemoTexts = kMemoTextsName;
+    static constexpr const char* kMemoIndex = kMemoIndexName;
 
     platform::FileSystem& files_;
     const std::string& folder_;

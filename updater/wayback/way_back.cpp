@@ -128,11 +128,11 @@ private:
         }
         if (report.progress == UndoProgress::Done && !report.left.empty()) report.progress = UndoProgress::Incomplete;
         switch (report.progress) {
-        case UndoProgress::Aborted: record_->write(record::DesfazFim{false, true}); return WayBackEnd::Stopped;
+        case UndoProgress::Aborted: record_->write(record::DesfazFim{record::DesfazFim::How::Anulado}); return WayBackEnd::Stopped;
         case UndoProgress::Incomplete: return incomplete(report, !plan.stillConverted.empty());
         case UndoProgress::Done: break;
         }
-        record_->write(record::DesfazFim{true, false});
+        record_->write(record::DesfazFim{record::DesfazFim::How::Completo});
         return finish(report.done);
     }
 
@@ -209,7 +209,7 @@ private:
     }
 
     WayBackEnd incomplete(const UndoReport& report, bool needsSupport) {
-        record_->write(record::DesfazFim{false, false});
+        record_->write(record::DesfazFim{record::DesfazFim::How::Incompleto});
         showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + dashedList(report.left) +
                         "\nO registro está em:\n" + record_->path() + keptNote() +
                         (needsSupport ? "\n\nExecutar o Desfaz de novo não muda esses arquivos: contate o suporte."
