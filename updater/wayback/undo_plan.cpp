@@ -132,12 +132,10 @@ private:
             if (way().kept.count(name) != 0) {
                 restore.keepAs = way().kept.at(name);
             } else {
-                try {
-                    atName = fileStateOf(files_, path(name));
-                } catch (const platform::Failure& failure) {
-                    plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
-                    return;
-                }
+                // Unreadable here is the program still running, no damage:
+                // the failure goes to the operator's box, and Repetir once
+                // Lumitape is closed plans again.
+                atName = fileStateOf(files_, path(name));
                 if (atName && !updateWrote(atName)) restore.keepAs = keepName(name);
             }
             if (restore.keepAs && pointsIntoMemosNamed(name)) keptPointingIntoMemos_ = true;
