@@ -133,9 +133,14 @@ private:
                 restore.keepAs = way().kept.at(name);
             } else {
                 // Unreadable here is the program still running, no damage:
-                // the failure goes to the operator's box, and Repetir once
-                // Lumitape is closed plans again.
-                atName = fileStateOf(files_, path(name));
+                // the failure goes to the operator's box, naming the file,
+                // and Repetir once Lumitape is closed plans again.
+                try {
+                    atName = fileStateOf(files_, path(name));
+                } catch (const platform::Failure& failure) {
+                    throw platform::Failure(failure.number(),
+                                            name + ": não pôde ser lido (" + failure.description() + ")");
+                }
                 if (atName && !updateWrote(atName)) restore.keepAs = keepName(name);
             }
             if (restore.keepAs && pointsIntoMemosNamed(name)) keptPointingIntoMemos_ = true;
