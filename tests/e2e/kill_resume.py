@@ -323,7 +323,7 @@ FD_PATH = re.compile(r'^-?\d+<((?:[^>\\]|\\.)*)>')
 
 
 class Event:
-    def __init__(self, call, number, paths, flags, stage, changes_before):
+    def __init__(self, call, number, paths, flags, stage, changes_before, failed=False):
         self.call = call
         self.number = number  # the how-manyth call of its kind
         self.paths = paths  # names relative to the slot: inst/..., config/..., package/...
@@ -333,6 +333,9 @@ class Event:
         # same files as a kill at any other call with the same count.
         self.changes_before = changes_before
         self.same_state = []  # other calls a kill at this one stands for
+        # The call failed in the traced run (an unlink of a temporary file
+        # that was not there): a kill before it leaves nothing to look for.
+        self.failed = failed
 
     def name(self):
         return "%s#%d" % (self.call, self.number)
@@ -445,7 +448,7 @@ def traced_events(slot, package, trace_path, existing=None):
     for call, paths, arguments, result in calls:
         counts[call] = counts.get(call, 0) + 1
         stage = stage_after(stage, call, paths, arguments)
-        events.append(Event(call, counts[call], paths, arguments, stage, changes))
+        events.append(Event(call, counts[call], paths, arguments, stage, changes, result.startswith("-1 ")))
         if disk.changes(call, paths, arguments, result):
             changes += 1
     return events
@@ -525,7 +528,7 @@ def kill_at(slot, renovex, package, event):
     if killed[1] != event.paths:
         return ["harness: %s hit %s in the killed run, not %s" % (event.where(), killed[1], event.paths)]
     # The injected call must not have run: a rename's source or an unlinked file is still there.
-    if event.call in ("rename", "renameat", "renameat2", "link", "unlink", "unlinkat"):
+    if event.call in ("rename", "renameat", "renameat2", "link", "unlink", "unlinkat") and not event.failed:
         if not os.path.exists(parse_calls(lines, slot, package, as_named=True)[-1][1][0]):
             return ["harness: %s ran although the kill came before it" % event.where()]
     return []

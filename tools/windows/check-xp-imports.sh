@@ -101,6 +101,7 @@ xp_headers='
 #include <commdlg.h>
 #include <ddeml.h>
 #include <objbase.h>
+#include <sddl.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>

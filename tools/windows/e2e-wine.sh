@@ -481,18 +481,15 @@ version_bytes
 wine_boot || fail "Wine did not start again for the way back"
 # A new session starts what the Startup folder holds: the installed program
 # shows its warning, as it would when the store's PC starts. The operator
-# goes back while it is still running: its program file cannot be set aside,
-# and the error box waits until the program has been ended (its box lies
-# under Desfaz's, so it is ended as the task manager would) and Repetir pressed.
+# goes back while it is still running: its program file cannot be read to
+# see whether the store changed it since the update, so the error box comes
+# before the question and waits until the program has been ended (its box
+# lies under Desfaz's, so it is ended as the task manager would) and Repetir
+# pressed; nothing has changed by then.
 wait_window startup '^Lumitape$' 60
 sleep 0.3
 shot 07-lumitapetemp-at-start-up "$window"
 start_program wayback 'C:\Pacote Atualização\Desfaz.exe'
-wait_window wayback '^Desfazer a atualização do Lumitape$'
-sleep 0.3
-shot 08-way-back-question "$window"
-answer "$window" shift+Tab space  # Sim (Não is the default)
-question=$window
 wait_window wayback '^Erro$' 120
 sleep 0.3
 shot 10-error-box "$window"
@@ -506,6 +503,16 @@ while [ -n "$(prefix_pids 'Lumitape\.exe')" ]; do
     sleep 0.2
 done
 answer "$error_box" Return  # Repetir, the default
+deadline=$((SECONDS + 30))
+while [ "$(window_id '^Erro$')" = "$error_box" ]; do
+    [ $SECONDS -lt $deadline ] || fail "the error box did not close on Repetir"
+    sleep 0.1
+done
+wait_window wayback '^Desfazer a atualização do Lumitape$' 120
+sleep 0.3
+shot 08-way-back-question "$window"
+answer "$window" shift+Tab space  # Sim (Não is the default)
+question=$window
 wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$question"
 sleep 0.3
 shot 09-way-back-done "$window"
@@ -513,8 +520,6 @@ answer "$window" Return
 wait_end wayback
 check [ "$(program_status wayback)" = 0 ] -- "Desfaz ended with code $(program_status wayback)"
 check [ -f "$(at Renovex.desfeito.log)" ] -- "the run record was not put away as Renovex.desfeito.log"
-grep -q '^desfaz erro "[^"]*Lumitape\.exe[^"]*" resposta=Repetir' "$(at Renovex.desfeito.log)" ||
-    fail "the record does not show the error on Lumitape.exe answered with Repetir: $(grep '^desfaz erro' "$(at Renovex.desfeito.log)")"
 check diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" -- \
     "the way back did not give the installation back: $(diff -r -q --exclude=Renovex.desfeito.log "$before" "$installation" | head -n 5)"
 user=$(export_key 'HKCU\Software\VB and VBA Program Settings\Lumitape\Opções') || user=""

@@ -132,11 +132,14 @@ private:
             if (way().kept.count(name) != 0) {
                 restore.keepAs = way().kept.at(name);
             } else {
+                // Unreadable here is the program still running, no damage:
+                // the failure goes to the operator's box, naming the file,
+                // and Repetir once Lumitape is closed plans again.
                 try {
                     atName = fileStateOf(files_, path(name));
                 } catch (const platform::Failure& failure) {
-                    plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
-                    return;
+                    throw platform::Failure(failure.number(),
+                                            name + ": não pôde ser lido (" + failure.description() + ")");
                 }
                 if (atName && !updateWrote(atName)) restore.keepAs = keepName(name);
             }
