@@ -1,6 +1,8 @@
 // The POSIX file system against a real temporary folder standing for "C:".
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include "support/failure_of.hpp"
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,16 +150,7 @@ protected:
     }
 };
 
-template <class Action>
-ErrorNumber failureOf(Action&& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    ADD_FAILURE() << "no failure raised";
-    return ErrorNumber::InvalidCall;
-}
+using testsupport::failureOf;
 
 // What a folder holds: each name, exactly as spelled on the disk, with its bytes.
 using FolderBytes = std::map<std::string, Bytes>;

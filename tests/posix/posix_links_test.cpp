@@ -3,6 +3,8 @@
 // held by one run is refused to every other open of it, in this process or
 // in another.
 #include <gtest/gtest.h>
+
+#include "support/failure_of.hpp"
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,15 +54,7 @@ protected:
     void plant(const std::string& name) const { fs::create_symlink(outside(), host(name)); }
 };
 
-ErrorNumber failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.number();
-    }
-    ADD_FAILURE() << "no failure raised";
-    return ErrorNumber::InvalidCall;
-}
+using testsupport::failureOf;
 
 // Every way the core opens, empties or cuts a file: each refuses a link
 // (75), and the file it leads to keeps its bytes.

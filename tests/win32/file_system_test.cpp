@@ -1,6 +1,8 @@
 // The file system on a real folder standing in for drive C:.
 #include <gtest/gtest.h>
 
+#include "support/failure_of.hpp"
+
 #include "win32_api.hpp"
 
 #include <algorithm>
@@ -16,14 +18,7 @@ namespace {
 using platform::ErrorNumber;
 using win32_tests::readAll;
 
-ErrorNumber failureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const platform::Failure& failure) {
-        return failure.number();
-    }
-    return ErrorNumber{};
-}
+using testsupport::failureOf;
 
 class FileSystemTest : public ::testing::Test {
 protected:

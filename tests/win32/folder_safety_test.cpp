@@ -3,6 +3,8 @@
 // until let go, and nothing is read or written through a link.
 #include <gtest/gtest.h>
 
+#include "support/failure_of.hpp"
+
 #include "win32_api.hpp"
 
 #include <functional>
@@ -16,14 +18,7 @@ namespace {
 using platform::ErrorNumber;
 using win32_tests::readAll;
 
-ErrorNumber failureOf(const std::function<void()>& operation) {
-    try {
-        operation();
-    } catch (const platform::Failure& failure) {
-        return failure.number();
-    }
-    return ErrorNumber{};
-}
+using testsupport::failureOf;
 
 class FolderSafetyTest : public ::testing::Test {
 protected:
