@@ -34,11 +34,11 @@ TEST(DataLayout, TheLengthTellsTheLayoutWhereItCan) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.length));
-        const renovex::ConvertedDataFile* file = renovex::convertedDataFileNamed(c.file);
+        const renovex::ConvertedFile* file = renovex::convertedFileNamed(c.file);
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(renovex::layoutOf(*file, c.length), c.layout);
     }
-    EXPECT_EQ(renovex::convertedDataFileNamed("Memos.lpd"), nullptr);
+    EXPECT_EQ(renovex::convertedFileNamed("Memos.lpd"), nullptr);
 }
 
 TEST(DataLayout, OnlyFilesWithFreeTextsPointIntoTheMemoStore) {
@@ -46,7 +46,7 @@ TEST(DataLayout, OnlyFilesWithFreeTextsPointIntoTheMemoStore) {
              {"DadosCli.lpd", true}, {"DadosFit.lpd", true}, {"DadosLoc.lpd", true},
              {"FitaSelo.lpd", false}, {"Lumitape.ini", false}, {"Caixa.lpd", false}}) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(renovex::pointsIntoMemos(*renovex::convertedDataFileNamed(name)), points);
+        EXPECT_EQ(renovex::pointsIntoMemos(*renovex::convertedFileNamed(name)), points);
     }
 }
 

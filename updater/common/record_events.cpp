@@ -204,7 +204,7 @@ bool isPrintingOption(const std::string& option) {
 
 // A file and its backup as the update pairs them.
 bool isBackupPair(const std::string& name, const std::string& backup) {
-    if (const ConvertedFileName* converted = convertedFileNamed(name)) return backup == converted->backup();
+    if (const ConvertedFile* converted = convertedFileNamed(name)) return backup == converted->backup();
     if (const SetAsideFileName* setAside = setAsideFileNamed(name)) return backup == setAside->backup;
     return false;
 }
@@ -276,7 +276,7 @@ struct Codec<Passe> {
         if (name == nullptr || line.wordCount() != 1 || from == nullptr || !texts || !index) {
             return std::nullopt;
         }
-        const ConvertedFileName* file = convertedFileNamed(*name);
+        const ConvertedFile* file = convertedFileNamed(*name);
         if (file == nullptr || (*from != *name && *from != file->backup())) return std::nullopt;
         if (*texts < 0 || *index < 0) return std::nullopt;
         const auto source = line.fingerprint();
@@ -360,7 +360,7 @@ struct FingerprintCodec {
     }
 };
 bool isOldBackupName(const std::string& name) {
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (name == file.backup()) return true;
     }
     return name == kPreviousProgram.backup;
@@ -832,7 +832,7 @@ std::string keptName(std::string_view name) {
 const std::vector<std::string>& updateParts() {
     static const std::vector<std::string> parts = [] {
         std::vector<std::string> all = {part::kNewFiles};
-        for (const ConvertedFileName& file : kConvertedFiles) all.emplace_back(file.name);
+        for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
         for (const char* name : {part::kCashDate, part::kOptions, part::kProgram, part::kVersion, part::kStartup}) {
             all.emplace_back(name);
         }

@@ -93,7 +93,7 @@ bool mayReplace(const RecordedUpdate& recorded, const std::string& name, const F
     };
     // The name's own original, and the original of the file it is the backup of.
     if (isOriginal(name)) return false;
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (name == file.backup() && isOriginal(file.name)) return false;
     }
     for (const SetAsideFileName& file : kSetAsideFiles) {

@@ -2,8 +2,8 @@
 
 namespace renovex {
 
-const ConvertedFileName* convertedFileNamed(std::string_view name) {
-    for (const ConvertedFileName& file : kConvertedFiles) {
+const ConvertedFile* convertedFileNamed(std::string_view name) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (name == file.name) return &file;
     }
     return nullptr;
@@ -25,7 +25,7 @@ bool isNewDataFile(std::string_view name) {
 
 bool isDeletableName(std::string_view name) {
     if (name == kCompressedProgramName || convertedFileNamed(name) != nullptr) return true;
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (name == file.backup() || name == file.temporary()) return true;
     }
     for (const SetAsideFileName& file : kSetAsideFiles) {

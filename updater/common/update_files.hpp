@@ -19,25 +19,42 @@ inline std::string temporaryNameOf(std::string_view base) {
     return std::string(base) + ".x";
 }
 
-// A data file converted through base.x and kept as base.ant.
-struct ConvertedFileName {
+// How many records a converted file holds.
+enum class RecordsIn {
+    One,         // a single record, whatever the file's length
+    Many,        // one per whole record length
+    AtLeastOne,  // as many, but never none: the first is always written
+};
+
+// A data file converted through base.x and kept as base.ant, with its
+// records' lengths before and after the update. The record names the
+// file's conversion by its name.
+struct ConvertedFile {
     const char* name;  // "DadosCli.lpd"
     const char* base;  // "DadosCli"
+    const char* extension;  // "lpd"
+    std::size_t oldLength;
+    std::size_t newLength;
+    RecordsIn records;
+    // The free text a record may move into the memo store (0: none).
+    std::size_t freeTextWidth;
     std::string backup() const { return backupNameOf(base); }
     std::string temporary() const { return temporaryNameOf(base); }
 };
 
+inline constexpr ConvertedFile kSettingsFile = {"Lumitape.ini", "Lumitape", "ini", 1136, 1214, RecordsIn::One, 0};
+inline constexpr ConvertedFile kClientsFile = {"DadosCli.lpd", "DadosCli", "lpd", 375, 347, RecordsIn::Many, 50};
+inline constexpr ConvertedFile kDependantsFile = {"DadosDep.lpd", "DadosDep", "lpd", 363, 335, RecordsIn::Many, 50};
+inline constexpr ConvertedFile kTapesFile = {"DadosFit.lpd", "DadosFit", "lpd", 223, 212, RecordsIn::Many, 40};
+inline constexpr ConvertedFile kSealsFile = {"FitaSelo.lpd", "FitaSelo", "lpd", 31, 397, RecordsIn::Many, 0};
+inline constexpr ConvertedFile kDistributorsFile = {"DadosFrn.lpd", "DadosFrn", "lpd", 254, 258, RecordsIn::Many, 50};
+inline constexpr ConvertedFile kStoreFile = {"DadosLoc.lpd", "DadosLoc", "lpd", 326, 290, RecordsIn::One, 40};
+inline constexpr ConvertedFile kCashFile = {"Caixa.lpd", "Caixa", "lpd", 20, 14, RecordsIn::AtLeastOne, 0};
+
 // In the order the update converts them: the seven passes, then the cash file.
-inline constexpr std::array<ConvertedFileName, 8> kConvertedFiles = {{
-    {"Lumitape.ini", "Lumitape"},
-    {"DadosCli.lpd", "DadosCli"},
-    {"DadosDep.lpd", "DadosDep"},
-    {"DadosFit.lpd", "DadosFit"},
-    {"FitaSelo.lpd", "FitaSelo"},
-    {"DadosFrn.lpd", "DadosFrn"},
-    {"DadosLoc.lpd", "DadosLoc"},
-    {"Caixa.lpd", "Caixa"},
-}};
+inline constexpr std::array<ConvertedFile, 8> kConvertedFiles = {
+    kSettingsFile, kClientsFile, kDependantsFile, kTapesFile, kSealsFile, kDistributorsFile, kStoreFile, kCashFile,
+};
 
 // A file the program replacement renames to its backup name before it puts
 // the new one in its place.
@@ -55,20 +72,21 @@ inline constexpr SetAsideFileName kShippedConfigFile = {"Config.ini", "Config.an
 inline constexpr std::array<SetAsideFileName, 3> kSetAsideFiles = {kPreviousProgram, kShippedMidFile,
                                                                    kShippedConfigFile};
 
+// The cash book's position files, made empty with the new data files; the
+// cash date's part then writes today's date record into each.
+inline constexpr std::array<const char*, 3> kCashPositionFiles = {"PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"};
+inline constexpr std::size_t kCashDateRecordLength = 6;
+
 // The data files the new version adds, made empty, in the order they are made.
 inline constexpr std::array<const char*, 11> kNewDataFiles = {
-    "DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd", "Memos.lpd", "PosLivCx.lpd",
-    "LivroCx.lpd",  "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd",
+    "DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd",          "Memos.lpd",           kCashPositionFiles[0],
+    "LivroCx.lpd",  kCashPositionFiles[1], "LivroFts.lpd", kCashPositionFiles[2], "FitasDev.lpd",
 };
 
 // The memo store the conversions move free texts into: the texts back to
 // back, and their index.
 inline constexpr const char* kMemoTextsName = "Memos.lpd";
 inline constexpr const char* kMemoIndexName = "RegMemos.lpd";
-
-// The settings record's length before and after the update.
-inline constexpr std::size_t kOldSettingsLength = 1136;
-inline constexpr std::size_t kNewSettingsLength = 1214;
 
 // The parts of an update besides one per converted file, as the record
 // names them (the conversions go by their files' names).
@@ -87,7 +105,7 @@ inline constexpr const char* kRetire = "virtualstore-fim";  // the VirtualStore 
 inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";
 inline constexpr const char* kProgramName = kPreviousProgram.name;
 
-const ConvertedFileName* convertedFileNamed(std::string_view name);
+const ConvertedFile* convertedFileNamed(std::string_view name);
 const SetAsideFileName* setAsideFileNamed(std::string_view name);
 bool isNewDataFile(std::string_view name);
 // Any file the update renames, writes, makes or deletes in the installation

@@ -85,7 +85,7 @@ void ClsAtualiza::atualizaCaixa(RunRecord& record) {
     Guard guard(platform_.dialogs, errorDialog());
     const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
 
-    const ConvertedFileNames names(folder_, "Caixa", "lpd");
+    const ConvertedFileNames names(folder_, kCashFile.base, kCashFile.extension);
     const std::string& tempPath = names.converted;
     const std::optional<ConversionSource> source = beginConversion(guard, platform_, record, names, nullptr);
     if (!source) return;

@@ -18,8 +18,6 @@ namespace {
 constexpr std::size_t kDateNumberOffset = 0;  // 4-byte signed integer
 constexpr std::size_t kZeroOffset = 4;        // 2-byte number, always 0
 
-const std::array<const char*, 3> kPositionFiles = {"\\PosLivCx.lpd", "\\PosLivFt.lpd", "\\PosFtDev.lpd"};
-
 std::string zeroPadded(int value, std::size_t digits) {
     std::string text = std::to_string(value < 0 ? -value : value);
     if (text.size() < digits) text.insert(0, digits - text.size(), '0');
@@ -83,11 +81,11 @@ void ClsAtualiza::salvaDataLivrosCx() {
     Guard guard(platform_.dialogs, errorDialog());
     const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
 
-    for (std::size_t index = 0; index < kPositionFiles.size(); ++index) {
-        const std::string path = folder_ + kPositionFiles[index];
+    for (std::size_t index = 0; index < kCashPositionFiles.size(); ++index) {
+        const std::string path = folder_ + "\\" + kCashPositionFiles[index];
         std::unique_ptr<platform::RecordFile> file;
         // Abort: the handle closes as it goes out of scope.
-        if (!step([&] { file = platform_.files.openRecordFile(path, kDateRecordLength); })) return;
+        if (!step([&] { file = platform_.files.openRecordFile(path, kCashDateRecordLength); })) return;
         if (!step([&] { stampDate(index); })) return;
         if (!step([&] {
                 if (!file) throw platform::Failure(platform::ErrorNumber::BadFileNameOrNumber);

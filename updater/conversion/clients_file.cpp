@@ -1,6 +1,7 @@
 // DadosCli.lpd: 375-byte records become 347-byte records. The sixth text
 // widens to 50 characters, the free text moves to the memo store, and two
 // 4-byte fields are appended.
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -11,7 +12,7 @@ using record::ArrayField;
 using record::Field;
 
 struct OldClient {
-    static constexpr std::size_t kLength = 375;
+    static constexpr std::size_t kLength = kClientsFile.oldLength;
     static constexpr Field kText1{0, 15};
     static constexpr Field kText2{15, 35};
     static constexpr Field kText3{50, 12};
@@ -44,7 +45,7 @@ struct OldClient {
 };
 
 struct NewClient {
-    static constexpr std::size_t kLength = 347;
+    static constexpr std::size_t kLength = kClientsFile.newLength;
     static constexpr Field kText1{0, 15};
     static constexpr Field kText2{15, 35};
     static constexpr Field kText3{50, 12};

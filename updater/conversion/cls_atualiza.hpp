@@ -10,6 +10,7 @@
 
 #include "common/progress_report.hpp"
 #include "common/run_record.hpp"
+#include "common/update_files.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -25,11 +26,8 @@ public:
     // Writes today's date number into PosLivCx.lpd, PosLivFt.lpd and PosFtDev.lpd.
     void salvaDataLivrosCx();
 
-    static constexpr std::size_t kOldCashLength = 20;
-    static constexpr std::size_t kNewCashLength = 14;
-    static constexpr std::size_t kDateRecordLength = 6;
-    // The files the date stamp writes into, by name.
-    static constexpr std::array<const char*, 3> kPositionFileNames = {"PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"};
+    static constexpr std::size_t kOldCashLength = kCashFile.oldLength;
+    static constexpr std::size_t kNewCashLength = kCashFile.newLength;
 
 private:
     // The date number (ddmmyyyy) of a date text in the short date form;
@@ -49,7 +47,7 @@ private:
     std::string folder_;
     std::array<std::uint8_t, kOldCashLength> oldCash_{};
     std::array<std::uint8_t, kNewCashLength> newCash_{};
-    std::array<std::array<std::uint8_t, kDateRecordLength>, 3> dateRecords_{};
+    std::array<std::array<std::uint8_t, kCashDateRecordLength>, kCashPositionFiles.size()> dateRecords_{};
 };
 
 }  // namespace renovex

@@ -7,15 +7,30 @@
 
 namespace renovex {
 
+namespace {
+
+// A pass over one of the update's files: its names and layouts are the
+// file's; the label, the progress interval and the converter the pass's.
+PassDefinition passOver(const ConvertedFile& file, const char* label, std::int32_t progressInterval,
+                        RecordConverter converter) {
+    return {file.base,        file.extension,
+            file.oldLength,   file.newLength,
+            label,            file.records == RecordsIn::One ? PassShape::SingleRecord : PassShape::ManyRecords,
+            progressInterval, std::move(converter),
+            file.freeTextWidth};
+}
+
+}  // namespace
+
 const std::vector<PassDefinition>& conversionPasses() {
     static const std::vector<PassDefinition> passes = {
-        {"Lumitape", "ini", kOldSettingsLength, kNewSettingsLength, "Arquivo de Inicialização", PassShape::SingleRecord, 0, convertSettingsRecord},
-        {"DadosCli", "lpd", 375, 347, "Clientes Responsáveis", PassShape::ManyRecords, 25, convertClientRecord, 50},
-        {"DadosDep", "lpd", 363, 335, "Clientes Dependentes", PassShape::ManyRecords, 25, convertDependantRecord, 50},
-        {"DadosFit", "lpd", 223, 212, "Fitas", PassShape::ManyRecords, 25, convertTapeRecord, 40},
-        {"FitaSelo", "lpd", 31, 397, "Selos", PassShape::ManyRecords, 5, convertSealRecord},
-        {"DadosFrn", "lpd", 254, 258, "Distribuidores", PassShape::ManyRecords, 10, convertDistributorRecord, 50},
-        {"DadosLoc", "lpd", 326, 290, "Locadora", PassShape::SingleRecord, 0, convertStoreRecord, 40},
+        passOver(kSettingsFile, "Arquivo de Inicialização", 0, convertSettingsRecord),
+        passOver(kClientsFile, "Clientes Responsáveis", 25, convertClientRecord),
+        passOver(kDependantsFile, "Clientes Dependentes", 25, convertDependantRecord),
+        passOver(kTapesFile, "Fitas", 25, convertTapeRecord),
+        passOver(kSealsFile, "Selos", 5, convertSealRecord),
+        passOver(kDistributorsFile, "Distribuidores", 10, convertDistributorRecord),
+        passOver(kStoreFile, "Locadora", 0, convertStoreRecord),
     };
     return passes;
 }

@@ -116,7 +116,7 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     // A resumed run converts only the old layout: a file converted already
     // would be ruined. A first run converts what it finds, as always (a
     // folder converted before it has new settings, which stop it earlier).
-    const ConvertedDataFile* layout = convertedDataFileNamed(names.name());
+    const ConvertedFile* layout = convertedFileNamed(names.name());
     const bool proven = plan.original && source == plan.original;
     if (record.recorded().runs > 1 && !proven && source && layout != nullptr &&
         layoutOf(*layout, source->length) == DataLayout::New) {

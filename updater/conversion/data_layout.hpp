@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "conversion/converted_data_files.hpp"
+#include "common/update_files.hpp"
 
 namespace renovex {
 
@@ -15,13 +15,10 @@ enum class DataLayout {
     Neither,  // a part record at the end: an old file with a damaged tail, as today
 };
 
-DataLayout layoutOf(const ConvertedDataFile& file, std::int64_t length);
-
-// The converted data file of that name ("DadosCli.lpd"); nothing for others.
-const ConvertedDataFile* convertedDataFileNamed(std::string_view name);
+DataLayout layoutOf(const ConvertedFile& file, std::int64_t length);
 
 // Whether the update's converted file keeps memo numbers (so it points into
 // Memos.lpd and RegMemos.lpd).
-bool pointsIntoMemos(const ConvertedDataFile& file);
+bool pointsIntoMemos(const ConvertedFile& file);
 
 }  // namespace renovex

@@ -1,6 +1,7 @@
 // DadosDep.lpd: 363-byte records become 335-byte records. Field 7 widens from
 // 40 to 50 characters, the free text moves to the memo store, two 4-byte
 // numbers are appended.
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -11,7 +12,7 @@ using record::ArrayField;
 using record::Field;
 
 struct OldDependant {
-    static constexpr std::size_t kLength = 363;
+    static constexpr std::size_t kLength = kDependantsFile.oldLength;
     static constexpr Field kNumber1{0, 2};
     static constexpr Field kText2{2, 15};
     static constexpr Field kText3{17, 35};
@@ -43,7 +44,7 @@ struct OldDependant {
 };
 
 struct NewDependant {
-    static constexpr std::size_t kLength = 335;
+    static constexpr std::size_t kLength = kDependantsFile.newLength;
     static constexpr Field kNumber1{0, 2};
     static constexpr Field kText2{2, 15};
     static constexpr Field kText3{17, 35};

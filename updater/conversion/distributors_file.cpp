@@ -3,6 +3,7 @@
 // text is added.
 #include <string>
 
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -12,7 +13,7 @@ namespace {
 using record::Field;
 
 struct OldDistributor {
-    static constexpr std::size_t kLength = 254;
+    static constexpr std::size_t kLength = kDistributorsFile.oldLength;
     static constexpr Field kText0{0, 20};
     static constexpr Field kText20{20, 20};
     static constexpr Field kText40{40, 20};
@@ -27,7 +28,7 @@ struct OldDistributor {
 };
 
 struct NewDistributor {
-    static constexpr std::size_t kLength = 258;
+    static constexpr std::size_t kLength = kDistributorsFile.newLength;
     static constexpr Field kText0{0, 30};
     static constexpr Field kText30{30, 35};
     static constexpr Field kText65{65, 20};

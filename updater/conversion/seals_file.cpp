@@ -1,6 +1,7 @@
 // FitaSelo.lpd: 31-byte records become 397-byte records. The new record
 // carries its own record number, the old text and numbers, and three tables
 // of 3 x 15 entries filled from the old record or with starting values.
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -10,7 +11,7 @@ namespace {
 using record::Field;
 
 struct OldSeal {
-    static constexpr std::size_t kLength = 31;
+    static constexpr std::size_t kLength = kSealsFile.oldLength;
     static constexpr Field kText{0, 25};
     static constexpr Field kTableValue{25, 4};
     static constexpr Field kNumber29{29, 2};
@@ -32,7 +33,7 @@ struct Table {
 };
 
 struct NewSeal {
-    static constexpr std::size_t kLength = 397;
+    static constexpr std::size_t kLength = kSealsFile.newLength;
     static constexpr Field kRecordNumber{0, 2};
     static constexpr Field kText{2, 25};
     static constexpr Table kCopiedTable{27, 4};

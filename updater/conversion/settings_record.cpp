@@ -20,7 +20,7 @@ struct Group {
 };
 
 struct OldSettings {
-    static constexpr std::size_t kLength = 1136;
+    static constexpr std::size_t kLength = kSettingsFile.oldLength;
     static constexpr Field kNumber0{0, 2};
     static constexpr Field kNumber2{2, 2};
     static constexpr ArrayField kList1{4, 2, 10};
@@ -44,7 +44,7 @@ struct OldSettings {
 };
 
 struct NewSettings {
-    static constexpr std::size_t kLength = kNewSettingsLength;
+    static constexpr std::size_t kLength = kSettingsFile.newLength;
     static constexpr std::int32_t kWidenedListSize = 15;
     static constexpr Field kNumber0{0, 2};
     static constexpr Field kNumber2{2, 2};

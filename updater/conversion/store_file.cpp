@@ -1,6 +1,7 @@
 // DadosLoc.lpd: the store's single 326-byte record becomes 290 bytes. Every
 // field keeps its place; the last one, a free text, moves to the memo store.
 // Texts are taken as they are, NULs included: this file is not cleaned.
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 
@@ -27,12 +28,12 @@ struct StoreFields {
 };
 
 struct OldStore : StoreFields {
-    static constexpr std::size_t kLength = 326;
+    static constexpr std::size_t kLength = kStoreFile.oldLength;
     static constexpr Field kFreeText286{286, 40};
 };
 
 struct NewStore : StoreFields {
-    static constexpr std::size_t kLength = 290;
+    static constexpr std::size_t kLength = kStoreFile.newLength;
     static constexpr Field kMemoNumber286{286, 4};
 };
 

@@ -3,6 +3,7 @@
 // 32-bit number narrows to 16 bits, and new fields get fixed values.
 #include <limits>
 
+#include "common/update_files.hpp"
 #include "conversion/converter_fields.hpp"
 #include "conversion/record_converter.hpp"
 #include "platform/failure.hpp"
@@ -14,7 +15,7 @@ using record::ArrayField;
 using record::Field;
 
 struct OldTape {
-    static constexpr std::size_t kLength = 223;
+    static constexpr std::size_t kLength = kTapesFile.oldLength;
     static constexpr Field kText0{0, 25};
     static constexpr Field kText25{25, 25};
     static constexpr Field kNumber50{50, 2};
@@ -51,7 +52,7 @@ struct OldTape {
 };
 
 struct NewTape {
-    static constexpr std::size_t kLength = 212;
+    static constexpr std::size_t kLength = kTapesFile.newLength;
     static constexpr Field kText0{0, 25};
     static constexpr Field kText25{25, 25};
     static constexpr Field kText50{50, 8};

@@ -30,7 +30,7 @@ std::string plantedLinksText(const std::string& folder, const std::vector<std::s
 
 std::vector<std::string> namesARunMayTouch() {
     std::vector<std::string> names;
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         names.emplace_back(file.name);
         names.push_back(file.backup());
         names.push_back(file.temporary());

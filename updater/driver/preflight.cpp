@@ -5,8 +5,8 @@
 
 #include "common/file_names.hpp"
 #include "common/update_files.hpp"
-#include "conversion/cls_atualiza.hpp"
-#include "conversion/conversion_driver.hpp"
+#include "conversion/conversion_pass.hpp"
+#include "driver/update_texts.hpp"
 
 namespace renovex {
 
@@ -30,8 +30,6 @@ constexpr std::int64_t kMargin = 1024 * 1024;
 constexpr std::int64_t kMemoIndexEntry = 8;
 constexpr std::int64_t kMegabyte = 1024 * 1024;
 
-const char* const kTitle = "Atualização do Lumitape";
-
 std::int64_t allocated(std::int64_t bytes) {
     return (bytes + kAllocationUnit - 1) / kAllocationUnit * kAllocationUnit;
 }
@@ -40,42 +38,20 @@ std::int64_t lengthIfPresent(platform::FileSystem& files, const std::string& pat
     return fileExists(files, path) ? files.fileLength(path) : 0;
 }
 
-// One data file the update converts.
-struct Conversion {
-    std::string name;
-    std::string base;
-    std::size_t oldLength;
-    std::size_t newLength;
-    bool singleRecord;
-    bool atLeastOneRecord;
-    std::size_t freeTextWidth;
-};
-
-std::vector<Conversion> conversions() {
-    std::vector<Conversion> all;
-    for (const PassDefinition& pass : conversionPasses()) {
-        all.push_back({pass.baseName + "." + pass.extension, pass.baseName, pass.oldLength, pass.newLength,
-                       pass.shape == PassShape::SingleRecord, false, pass.freeTextWidth});
-    }
-    // The cash file's first record is always written.
-    all.push_back({"Caixa.lpd", "Caixa", ClsAtualiza::kOldCashLength, ClsAtualiza::kNewCashLength, false, true, 0});
-    return all;
-}
-
 struct Needs {
     std::int64_t bytes = 0;
     void add(std::int64_t written) { bytes += allocated(std::max<std::int64_t>(written, 0)); }
 };
 
 bool anyConversionLeft(const RecordedUpdate& recorded) {
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (!recorded.done(file.name)) return true;
     }
     return false;
 }
 
 MessageBox retryBox(std::string text) {
-    return MessageBox{std::move(text), kTitle, Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First};
+    return MessageBox{std::move(text), kUpdateTitle, Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First};
 }
 
 std::string spaceText(const std::string& folder, std::int64_t needed, std::int64_t free) {
@@ -171,22 +147,22 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     Needs needs;
     std::int64_t memoTexts = 0;
     std::int64_t memoEntries = 0;
-    for (const Conversion& c : conversions()) {
-        if (recorded.done(c.name)) continue;
-        std::int64_t source = lengthIfPresent(files, folder + "\\" + c.name);
+    for (const ConvertedFile& file : kConvertedFiles) {
+        if (recorded.done(file.name)) continue;
+        std::int64_t source = lengthIfPresent(files, folder + "\\" + file.name);
         // Once begun, the original may be at either name; before, an older
         // backup is no source.
-        if (recorded.conversions.count(c.name) != 0) {
-            source = std::max(source, lengthIfPresent(files, folder + "\\" + backupNameOf(c.base)));
+        if (recorded.conversions.count(file.name) != 0) {
+            source = std::max(source, lengthIfPresent(files, folder + "\\" + backupNameOf(file.base)));
         }
-        if (const auto live = liveLengths.find(c.name); live != liveLengths.end()) source = std::max(source, live->second);
-        std::int64_t records = c.singleRecord ? 1 : recordCount(source, c.oldLength);
-        if (c.atLeastOneRecord) records = std::max<std::int64_t>(records, 1);
+        if (const auto live = liveLengths.find(file.name); live != liveLengths.end()) source = std::max(source, live->second);
+        std::int64_t records = file.records == RecordsIn::One ? 1 : recordCount(source, file.oldLength);
+        if (file.records == RecordsIn::AtLeastOne) records = std::max<std::int64_t>(records, 1);
         // A converted file left by an earlier run is emptied and written again.
-        needs.add(records * static_cast<std::int64_t>(c.newLength) -
-                  lengthIfPresent(files, folder + "\\" + temporaryNameOf(c.base)));
-        if (c.freeTextWidth > 0) {
-            memoTexts += records * static_cast<std::int64_t>(c.freeTextWidth);
+        needs.add(records * static_cast<std::int64_t>(file.newLength) -
+                  lengthIfPresent(files, folder + "\\" + temporaryNameOf(file.base)));
+        if (file.freeTextWidth > 0) {
+            memoTexts += records * static_cast<std::int64_t>(file.freeTextWidth);
             memoEntries += records;
         }
     }
@@ -207,7 +183,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         needs.add(lengthIfPresent(files, package + "\\Config.ini"));
     }
     // Each VirtualStore copy is copied into the folder before it is converted.
-    if (!recorded.done(record::kBringInPart)) {
+    if (!recorded.done(part::kBringIn)) {
         for (const auto& [name, length] : liveLengths) needs.add(length);
     }
     needs.add(kRecordAllowance);
@@ -216,7 +192,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
 
 std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
     std::vector<std::string> names;
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (recorded.done(file.name)) continue;
         names.emplace_back(file.name);
         names.push_back(file.backup());
@@ -252,7 +228,7 @@ bool preflightChecks(platform::Platform& platform, const std::string& folder, Ru
         }
         if (found.unknown.empty()) return true;
         const Answer answer = platform.dialogs.showMessage(MessageBox{
-            uncheckedText(found.unknown), kTitle, Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second});
+            uncheckedText(found.unknown), kUpdateTitle, Buttons::AbortRetryIgnore, Icon::Exclamation, DefaultButton::Second});
         if (answer != Answer::Retry) return answer == Answer::Ignore;
     }
 }

@@ -33,7 +33,7 @@ std::vector<FileFingerprint> recordedFingerprints(const RecordedUpdate& recorded
 // The names under which the store's data the record describes may stand.
 std::vector<std::string> namesTheRecordDescribes(const RecordedUpdate& recorded) {
     std::vector<std::string> names;
-    for (const ConvertedFileName& file : kConvertedFiles) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         names.insert(names.end(), {file.name, file.backup(), file.temporary()});
     }
     for (const auto& [name, copy] : recorded.virtualFiles) names.insert(names.end(), {name, folderCopyBackupName(name)});
@@ -59,7 +59,7 @@ public:
         // A first run takes the files as the store's, as they are (a folder
         // converted before has new settings, which stop it earlier).
         if (!recorded_.present) return std::nullopt;
-        for (const ConvertedFileName& file : kConvertedFiles) {
+        for (const ConvertedFile& file : kConvertedFiles) {
             if (recorded_.done(file.name)) continue;
             if (auto found = conversionWithRecord(file)) return found;
         }
@@ -76,11 +76,11 @@ private:
     FileState state(const std::string& name) { return fileStateOf(files_, path(name)); }
 
     bool inNewLayout(const std::string& name, const FileState& state) const {
-        const ConvertedDataFile* file = convertedDataFileNamed(name);
+        const ConvertedFile* file = convertedFileNamed(name);
         return file != nullptr && state && layoutOf(*file, state->length) == DataLayout::New;
     }
 
-    std::optional<RecordRefusal> conversionWithRecord(const ConvertedFileName& file) {
+    std::optional<RecordRefusal> conversionWithRecord(const ConvertedFile& file) {
         const ConversionFiles states{state(file.name), state(file.temporary()), state(file.backup())};
         const ConversionPlan plan = planConversion(recorded_, file.name, states);
         const auto conversion = recorded_.conversions.find(file.name);
@@ -198,7 +198,7 @@ std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const st
         const FileState state = fileStateOf(files, folder + "\\" + name);
         if (state) found.push_back(record::Encontrado{name, *state});
     };
-    for (const ConvertedFileName& file : kConvertedFiles) look(file.backup());
+    for (const ConvertedFile& file : kConvertedFiles) look(file.backup());
     look(kPreviousProgram.backup);
     return found;
 }

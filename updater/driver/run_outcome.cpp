@@ -2,56 +2,47 @@
 
 #include "common/update_files.hpp"
 #include "driver/run_summary.hpp"
+#include "driver/update_texts.hpp"
+#include "driver/virtual_store.hpp"
 
 namespace renovex {
 
-using platform::Answer;
+using platform::Buttons;
+using platform::DefaultButton;
+using platform::Icon;
+using platform::MessageBox;
 
 namespace {
-struct PartName {
-    const char* part;
-    const char* missing;  // how the final box names it when it is not done
-};
 
-const std::vector<PartName>& partNames() {
-    static const std::vector<PartName> names = {
+// How the final box names a part that is not done.
+std::string missingText(const std::string& part) {
+    struct PartText {
+        const char* part;
+        const char* missing;
+    };
+    static constexpr PartText kTexts[] = {
+        {part::kBringIn, "os arquivos do VirtualStore não foram trazidos para a pasta"},
         {part::kNewFiles, "os novos arquivos de dados não foram todos criados"},
-        {"Lumitape.ini", "Lumitape.ini não foi convertido por completo"},
-        {"DadosCli.lpd", "DadosCli.lpd não foi convertido por completo"},
-        {"DadosDep.lpd", "DadosDep.lpd não foi convertido por completo"},
-        {"DadosFit.lpd", "DadosFit.lpd não foi convertido por completo"},
-        {"FitaSelo.lpd", "FitaSelo.lpd não foi convertido por completo"},
-        {"DadosFrn.lpd", "DadosFrn.lpd não foi convertido por completo"},
-        {"DadosLoc.lpd", "DadosLoc.lpd não foi convertido por completo"},
-        {"Caixa.lpd", "Caixa.lpd não foi convertido por completo"},
         {part::kCashDate, "a data do livro caixa não foi gravada"},
         {part::kOptions, "as opções não foram gravadas"},
         {part::kProgram, "o programa não foi substituído"},
         {part::kVersion, "a versão 1.2.1 não foi registrada"},
         {part::kStartup, "o atalho de inicialização não foi criado"},
+        {part::kRetire, "as cópias do VirtualStore não foram guardadas com o final .virtual-ant"},
     };
-    return names;
+    for (const PartText& text : kTexts) {
+        if (part == text.part) return text.missing;
+    }
+    // The rest are the conversions, named by their files.
+    return part + " não foi convertido por completo";
 }
-}  // namespace
 
-void FailureTally::answered(const platform::MessageBox& box, Answer answer, StepResult) {
-    // An OK-only error box also means the run went past the failure.
-    if (answer == Answer::Ignore || answer == Answer::Ok) ++ignored_;
-    if (record_ != nullptr) record_->write(record::Erro{box.text, platform::captionOf(answer)});
-}
+}  // namespace
 
 std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
     std::vector<std::string> missing;
-    for (const PartName& name : partNames()) {
-        if (recorded.partsDone.count(name.part) == 0) missing.emplace_back(name.missing);
-    }
-    if (!recorded.virtualFiles.empty()) {
-        if (!recorded.done(record::kBringInPart)) {
-            missing.insert(missing.begin(), "os arquivos do VirtualStore não foram trazidos para a pasta");
-        }
-        if (!recorded.done(record::kRetirePart)) {
-            missing.emplace_back("as cópias do VirtualStore não foram guardadas com o final .virtual-ant");
-        }
+    for (const std::string& part : partsOf(recorded)) {
+        if (!recorded.done(part)) missing.push_back(missingText(part));
     }
     return missing;
 }
@@ -59,8 +50,8 @@ std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
 std::vector<std::string> partsOf(const RecordedUpdate& recorded) {
     std::vector<std::string> parts = record::updateParts();
     if (!recorded.virtualFiles.empty()) {
-        parts.insert(parts.begin(), record::kBringInPart);
-        parts.emplace_back(record::kRetirePart);
+        parts.insert(parts.begin(), part::kBringIn);
+        parts.emplace_back(part::kRetire);
     }
     return parts;
 }
@@ -74,6 +65,34 @@ std::string incompleteMessage(const std::vector<std::string>& missing, int ignor
     text += "\nO registro da atualização está em:\n" + recordPath + "\n\n";
     text += missing.empty() ? "Contate o suporte." : "Execute o Renovex novamente para completar a atualização.";
     return text;
+}
+
+RunEndReport recordEnd(RunRecord& record, int ignoredErrors) {
+    const std::vector<std::string> missing = missingParts(record.recorded());
+    if (missing.empty() && ignoredErrors == 0) {
+        record.write(record::Fim{record::Fim::How::Completo, {}, 0});
+        return {true, MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First}};
+    }
+    record::Fim end{missing.empty() ? record::Fim::How::ComErros : record::Fim::How::Incompleto, {}, ignoredErrors};
+    for (const std::string& part : partsOf(record.recorded())) {
+        if (!missing.empty() && !record.done(part)) end.missing.push_back(part);
+    }
+    record.write(end);
+    return {false, MessageBox{incompleteMessage(missing, ignoredErrors, record.path()), std::nullopt, Buttons::Ok,
+                              Icon::Exclamation, DefaultButton::First}};
+}
+
+void closeWithSummary(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+    std::vector<std::string> lines = summaryLines(platform.files, folder, record.recorded(), record.path());
+    for (std::string& line : virtualStoreSummaryLines(record.recorded())) lines.push_back(std::move(line));
+    std::vector<record::Event> summary;
+    for (const std::string& line : lines) summary.push_back(record::Resumo{line});
+    try {
+        record.write(summary);
+    } catch (const RecordStopped&) {
+        // The run's end is on the disk already; the summary only describes it.
+    }
+    platform.application.showSummary(summaryText(kSummaryTitle, lines));
 }
 
 }  // namespace renovex

@@ -1,26 +1,14 @@
 #pragma once
-// What a run leaves undone, and the boxes that tell the operator about an
-// earlier run found in the installation folder.
+// What a run leaves undone, how its end is told and recorded, and what the
+// summary that closes its record says.
 #include <string>
 #include <vector>
 
 #include "common/guard.hpp"
 #include "common/run_record.hpp"
+#include "platform/platform.hpp"
 
 namespace renovex {
-
-// Counts the failures the operator chose to go past; writes every answered
-// failure to the run record once there is one.
-class FailureTally final : public FailureListener {
-public:
-    void answered(const platform::MessageBox& box, platform::Answer answer, StepResult outcome) override;
-    void recordTo(RunRecord* record) { record_ = record; }
-    int ignored() const { return ignored_; }
-
-private:
-    RunRecord* record_ = nullptr;
-    int ignored_ = 0;
-};
 
 // The parts the record does not show as done, as the operator reads them.
 std::vector<std::string> missingParts(const RecordedUpdate& recorded);
@@ -33,18 +21,17 @@ std::vector<std::string> partsOf(const RecordedUpdate& recorded);
 std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,
                               const std::string& recordPath);
 
-constexpr const char* kResumeInterrupted =
-    "A atualização anterior foi interrompida.\n\nDeseja continuar de onde ela parou?";
-constexpr const char* kResumeIncomplete =
-    "A atualização anterior não foi concluída.\n\nDeseja completar as partes que faltam?";
-constexpr const char* kAlreadyUpdated =
-    "O Lumitape desta pasta já foi atualizado para a versão 1.2.1.\n\nNenhum arquivo foi alterado.";
-constexpr const char* kWayBackUnfinished =
-    "A volta à versão anterior (Desfaz) desta pasta não terminou.\n\n"
-    "Execute o Desfaz novamente para terminá-la; depois o Renovex poderá atualizar esta pasta.\n\n"
-    "Nenhum arquivo foi alterado.";
-constexpr const char* kConvertedWithoutRecord =
-    "Os arquivos desta pasta já estão no formato da versão 1.2.1, mas o registro da atualização "
-    "(Renovex.log) não foi encontrado.\n\nNenhum arquivo foi alterado. Contate o suporte.";
+// A run that reached its final box: success only when every part is done
+// and nothing was left unresolved.
+struct RunEndReport {
+    bool complete = false;
+    platform::MessageBox box;  // the final box, to be shown once the end is recorded
+};
+// Writes the record's end line and says what the final box tells.
+RunEndReport recordEnd(RunRecord& record, int ignoredErrors);
+
+// After the final box: the summary closes the record and, where the
+// platform has a place for it, is shown.
+void closeWithSummary(platform::Platform& platform, const std::string& folder, RunRecord& record);
 
 }  // namespace renovex

@@ -2,7 +2,6 @@
 
 #include "common/file_names.hpp"
 #include "common/update_files.hpp"
-#include "conversion/converted_data_files.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {
@@ -15,15 +14,15 @@ std::string counted(std::int64_t count, const char* one, const char* many) {
 }
 
 // A converted file's records: the converted file holds whole records only.
-std::string convertedLine(platform::FileSystem& files, const std::string& folder, const ConvertedDataFile& file) {
+std::string convertedLine(platform::FileSystem& files, const std::string& folder, const ConvertedFile& file) {
     const std::string lengths =
         " (" + std::to_string(file.oldLength) + " → " + std::to_string(file.newLength) + " bytes)";
     try {
         const std::int64_t bytes = files.fileLength(folder + "\\" + file.name);
-        return file.name + ": " + counted(bytes / static_cast<std::int64_t>(file.newLength), "registro", "registros") +
+        return std::string(file.name) + ": " + counted(bytes / static_cast<std::int64_t>(file.newLength), "registro", "registros") +
                lengths;
     } catch (const platform::Failure& failure) {
-        return file.name + ": convertido" + lengths + ", tamanho ilegível (" + failure.description() + ")";
+        return std::string(file.name) + ": convertido" + lengths + ", tamanho ilegível (" + failure.description() + ")";
     }
 }
 
@@ -50,7 +49,7 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
                                       const RecordedUpdate& recorded, const std::string& recordPath) {
     std::vector<std::string> lines;
     std::vector<std::string> backups;
-    for (const ConvertedDataFile& file : convertedDataFiles()) {
+    for (const ConvertedFile& file : kConvertedFiles) {
         if (recorded.partsDone.count(file.name) == 0) continue;
         lines.push_back(convertedLine(files, folder, file));
         backups.push_back(file.backup());

@@ -1,27 +1,25 @@
 #include "driver/update_sequence.hpp"
 
+#include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
-#include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/recorded_failures.hpp"
 #include "common/update_files.hpp"
-#include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
 #include "conversion/cls_atualiza.hpp"
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"
 #include "driver/folder_discovery.hpp"
-#include "driver/folder_hold.hpp"
-#include "driver/planted_links.hpp"
-#include "driver/preflight.hpp"
 #include "driver/previous_state.hpp"
 #include "driver/progress_window.hpp"
-#include "driver/record_agreement.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_outcome.hpp"
-#include "driver/run_summary.hpp"
+#include "driver/update_opening.hpp"
+#include "driver/update_texts.hpp"
 #include "driver/version_check.hpp"
 #include "driver/virtual_store.hpp"
 #include "install/program_replacement.hpp"
@@ -50,21 +48,26 @@ int exitCodeOf(RunEnd end) {
 
 namespace {
 
-enum class Flow { Next, QuietEnd, ImmediateEnd, AlreadyUpdated, HeldElsewhere, Stopped };
+// How the run goes on after a step.
+enum class Flow { Next, NothingDone, Cancelled, AlreadyUpdated, HeldElsewhere, Stopped, Finished };
 
-constexpr int kLastStep = 28;
-// The step that brings the VirtualStore's copies in before anything else
-// changes, and the one before the final box: a run that could not bring
-// them in goes straight to its end, converting nothing stale.
-constexpr int kBringInStep = 7;
-constexpr int kBeforeEndStep = 25;
-// The settings record's length in the new layout: a folder whose settings
-// have it was converted already.
+// The run's three stretches: a run that could not bring the VirtualStore's
+// copies in skips the rest of its changes, converting nothing stale.
+enum class Stretch { Opening, Changes, Closing };
 
-constexpr const char* kTitle = "Atualização do Lumitape";
-constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum arquivo foi alterado.";
-constexpr const char* kInterruptedDuringUpdate =
-    "Atualização interrompida. Execute o Renovex novamente para continuar de onde ela parou.";
+class UpdateSequence;
+
+// One step of the run, under its own error box: a failure Retried runs it
+// again, Ignored goes on with the next step, Aborted ends the run.
+struct Step {
+    Stretch stretch;
+    Flow (UpdateSequence::*run)();
+    // Ignore at its error box ends the run with nothing done: nothing after
+    // it can go on without what it finds.
+    bool neededToGoOn = false;
+    // Checked after the step, whatever its end: false skips the rest of the changes.
+    bool (UpdateSequence::*changesMayGoOn)() const = nullptr;
+};
 
 class UpdateSequence {
 public:
@@ -84,106 +87,214 @@ public:
     }
 
 private:
+    // The whole run, in order.
+    static std::span<const Step> steps() {
+        using S = UpdateSequence;
+        static constexpr std::array kSteps = {
+            Step{Stretch::Opening, &S::checkInstalledVersion, true},
+            Step{Stretch::Opening, &S::warnRunOnce},
+            Step{Stretch::Opening, &S::openFolder, true},
+            Step{Stretch::Opening, &S::showWindow},
+            Step{Stretch::Opening, &S::captionWindow},
+            Step{Stretch::Opening, &S::startProgress},
+            Step{Stretch::Changes, &S::bringInAndCreate, false, &S::broughtIn},
+            Step{Stretch::Changes, &S::convertDataFiles},
+            Step{Stretch::Changes, &S::openCashFile},
+            Step{Stretch::Changes, &S::convertCashFile},
+            Step{Stretch::Changes, &S::labelCashDate},
+            Step{Stretch::Changes, &S::startCashDateProgress},
+            Step{Stretch::Changes, &S::saveCashDate},
+            Step{Stretch::Changes, &S::endCashDateProgress},
+            Step{Stretch::Changes, &S::letWindowsBreathe},
+            Step{Stretch::Changes, &S::writeOptions},
+            Step{Stretch::Changes, &S::labelProgram},
+            Step{Stretch::Changes, &S::startProgramProgress},
+            Step{Stretch::Changes, &S::replaceProgram},
+            Step{Stretch::Changes, &S::letWindowsBreathe},
+            Step{Stretch::Changes, &S::stampVersion},
+            Step{Stretch::Changes, &S::labelStartup},
+            Step{Stretch::Changes, &S::startStartupProgress},
+            Step{Stretch::Changes, &S::offerStartup},
+            Step{Stretch::Changes, &S::retireAndFill},
+            Step{Stretch::Closing, &S::showEnd},
+            Step{Stretch::Closing, &S::closeWindowAndRecord},
+            Step{Stretch::Closing, &S::endRun},
+        };
+        return kSteps;
+    }
+
     RunEnd runSteps() {
         platform_.application.setInterruptionNotice(kInterruptedBeforeChanges);
         ErrorPolicy policy = errorDialog();
         policy.beforeDialog = [this] { platform_.files.closeAll(); };
         Guard guard(platform_.dialogs, policy);
-        for (int step = 1; step <= kLastStep; ++step) {
+        bool skippingChanges = false;
+        for (const Step& step : steps()) {
+            if (skippingChanges && step.stretch == Stretch::Changes) continue;
             Flow flow = Flow::Next;
-            StepResult result = guard.run([&] { flow = runStep(step); });
+            const StepResult result = guard.run([&] { flow = (this->*step.run)(); });
             if (result == StepResult::Aborted) return endProgram();
-            // Ignore at the version check, or at the search leaving no folder, ends quietly.
-            if (result == StepResult::Ignored && (step == 1 || step == 3)) return RunEnd::NothingDone;
-            if (flow == Flow::QuietEnd) return RunEnd::NothingDone;
-            if (flow == Flow::AlreadyUpdated) return RunEnd::AlreadyUpdated;
-            if (flow == Flow::HeldElsewhere) return RunEnd::HeldElsewhere;
-            if (flow == Flow::Stopped) return endProgram();
-            if (flow == Flow::ImmediateEnd) return step == kLastStep ? finish() : cancelled();
-            if (step == kBringInStep && !broughtIn()) step = kBeforeEndStep;
+            if (result == StepResult::Ignored && step.neededToGoOn) return RunEnd::NothingDone;
+            switch (flow) {
+            case Flow::Next: break;
+            case Flow::NothingDone: return RunEnd::NothingDone;
+            case Flow::AlreadyUpdated: return RunEnd::AlreadyUpdated;
+            case Flow::HeldElsewhere: return RunEnd::HeldElsewhere;
+            case Flow::Stopped: return endProgram();
+            case Flow::Cancelled: return cancelled();
+            case Flow::Finished: return finish();
+            }
+            if (step.changesMayGoOn != nullptr && !(this->*step.changesMayGoOn)()) skippingChanges = true;
         }
         return finish();
     }
 
-    Flow runStep(int step) {
-        switch (step) {
-        case 1: return verificaVersao(platform_) ? Flow::Next : Flow::QuietEnd;
-        case 2: return showRunOnceWarning() == Answer::Cancel ? Flow::ImmediateEnd : Flow::Next;
-        case 3:
-            folder_ = procuraPasta(platform_);
-            if (folder_.empty()) return Flow::QuietEnd;
-            return beginRecord();
-        case 4: window_.show(); break;
-        case 5: window_.setCaption("Atualizando o Lumitape"); break;
-        case 6: window_.updtStatus(0); break;
-        case 7:
-            if (!virtual_.copies.empty() || !record_->recorded().virtualFiles.empty()) {
-                part(record::kBringInPart,
-                     [&] { return bringInVirtualCopies(platform_, folder_, *record_, virtual_); });
-            }
-            if (!broughtIn()) break;
-            part(part::kNewFiles, [&] {
-                criaArquivos(platform_, window_, folder_, *record_);
-                platform_.files.syncFolder(folder_);
-                return true;
-            });
-            break;
-        case 8: conversions_.atualizaArquivos(folder_, *record_); break;
-        case 9: cashFile_ = std::make_unique<ClsAtualiza>(platform_, window_, folder_); break;
-        case 10: cash().atualizaCaixa(*record_); break;
-        case 11: window_.setLabel("Salvando Data no Livro Caixa..."); break;
-        case 12: window_.updtStatus(0); break;
-        case 13:
-            part(part::kCashDate, [&] {
-                cash().salvaDataLivrosCx();
-                noteWritten(ClsAtualiza::kPositionFileNames);
-                return true;
-            });
-            break;
-        case 14: window_.updtStatus(1); break;
-        case 15: platform_.windows.doEvents(); break;
-        case 16:
-            part(part::kOptions, [&] {
-                recordPreviousOptions(platform_, *record_);
-                gravaOpcoes(platform_.settings);
-                return true;
-            });
-            break;
-        case 17: window_.setLabel("Atualizando o Programa..."); break;
-        case 18: window_.updtStatus(0); break;
-        case 19: part(part::kProgram, [&] { return atualizaPrograma(platform_, window_, folder_, *record_); }); break;
-        case 20: platform_.windows.doEvents(); break;
-        case 21:
-            part(part::kVersion, [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, *record_); });
-            break;
-        case 22: window_.setLabel("Criando Atalhos..."); break;
-        case 23: window_.updtStatus(0.25f); break;
-        case 24: {
-            bool stopped = false;
-            part(part::kStartup, [&] {
-                recordPreviousStartupEntry(platform_, *record_);
-                stopped = !criaAtalhoInicio(platform_, folder_);
-                return !stopped;
-            });
-            if (stopped) return Flow::Stopped;
-            break;
+    Flow checkInstalledVersion() { return verificaVersao(platform_) ? Flow::Next : Flow::NothingDone; }
+
+    Flow warnRunOnce() {
+        const Answer answer = platform_.dialogs.showMessage(
+            MessageBox{kRunOnceWarning, kUpdateTitle, Buttons::OkCancel, Icon::Exclamation, DefaultButton::First});
+        return answer == Answer::Cancel ? Flow::Cancelled : Flow::Next;
+    }
+
+    Flow openFolder() {
+        folder_ = procuraPasta(platform_);
+        if (folder_.empty()) return Flow::NothingDone;
+        switch (openUpdate(platform_, folder_, opened_)) {
+        case Opening::GoOn: break;
+        case Opening::NothingDone: return Flow::NothingDone;
+        case Opening::AlreadyUpdated: return Flow::AlreadyUpdated;
+        case Opening::HeldElsewhere: return Flow::HeldElsewhere;
+        case Opening::Stopped: return Flow::Stopped;
         }
-        case 25:
-            // The VirtualStore's copies stay until the rest is done: until then
-            // they are what the store's program works with.
-            if (!record_->recorded().virtualFiles.empty() && missingParts(record_->recorded()).size() == 1) {
-                part(record::kRetirePart, [&] { return retireVirtualCopies(platform_, folder_, *record_); });
-            }
-            window_.updtStatus(1);
-            break;
-        case 26: showEnd(); break;
-        case 27:
-            window_.close();
-            closeRecord();
-            break;
-        case kLastStep: return Flow::ImmediateEnd;
-        default: break;
+        tally_.recordTo(&record());
+        ignoredAtStart_ = tally_.ignored();
+        platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
+        return Flow::Next;
+    }
+
+    Flow showWindow() {
+        window_.show();
+        return Flow::Next;
+    }
+    Flow captionWindow() {
+        window_.setCaption(kProgressCaption);
+        return Flow::Next;
+    }
+    Flow startProgress() { return progress(0); }
+
+    Flow bringInAndCreate() {
+        if (!opened_.virtualCopies.copies.empty() || !record().recorded().virtualFiles.empty()) {
+            part(part::kBringIn, [&] { return bringInVirtualCopies(platform_, folder_, record(), opened_.virtualCopies); });
         }
+        if (!broughtIn()) return Flow::Next;
+        part(part::kNewFiles, [&] {
+            criaArquivos(platform_, window_, folder_, record());
+            platform_.files.syncFolder(folder_);
+            return true;
+        });
+        return Flow::Next;
+    }
+
+    Flow convertDataFiles() {
+        conversions_.atualizaArquivos(folder_, record());
+        return Flow::Next;
+    }
+
+    Flow openCashFile() {
+        cashFile_ = std::make_unique<ClsAtualiza>(platform_, window_, folder_);
+        return Flow::Next;
+    }
+    Flow convertCashFile() {
+        cash().atualizaCaixa(record());
+        return Flow::Next;
+    }
+
+    Flow labelCashDate() { return label(kCashDateLabel); }
+    Flow startCashDateProgress() { return progress(0); }
+    Flow saveCashDate() {
+        part(part::kCashDate, [&] {
+            cash().salvaDataLivrosCx();
+            noteWritten(kCashPositionFiles);
+            return true;
+        });
+        return Flow::Next;
+    }
+    Flow endCashDateProgress() { return progress(1); }
+
+    Flow letWindowsBreathe() {
+        platform_.windows.doEvents();
+        return Flow::Next;
+    }
+
+    Flow writeOptions() {
+        part(part::kOptions, [&] {
+            recordPreviousOptions(platform_, record());
+            gravaOpcoes(platform_.settings);
+            return true;
+        });
+        return Flow::Next;
+    }
+
+    Flow labelProgram() { return label(kProgramLabel); }
+    Flow startProgramProgress() { return progress(0); }
+    Flow replaceProgram() {
+        part(part::kProgram, [&] { return atualizaPrograma(platform_, window_, folder_, record()); });
+        return Flow::Next;
+    }
+
+    Flow stampVersion() {
+        part(part::kVersion, [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, record()); });
+        return Flow::Next;
+    }
+
+    Flow labelStartup() { return label(kStartupLabel); }
+    Flow startStartupProgress() { return progress(0.25f); }
+    Flow offerStartup() {
+        bool stopped = false;
+        part(part::kStartup, [&] {
+            recordPreviousStartupEntry(platform_, record());
+            stopped = !criaAtalhoInicio(platform_, folder_);
+            return !stopped;
+        });
+        return stopped ? Flow::Stopped : Flow::Next;
+    }
+
+    // The VirtualStore's copies stay until the rest is done: until then
+    // they are what the store's program works with.
+    Flow retireAndFill() {
+        if (!record().recorded().virtualFiles.empty() && missingParts(record().recorded()).size() == 1) {
+            part(part::kRetire, [&] { return retireVirtualCopies(platform_, folder_, record()); });
+        }
+        return progress(1);
+    }
+
+    Flow showEnd() {
+        ended_ = true;
+        const RunEndReport end = recordEnd(record(), tally_.ignored() - ignoredAtStart_);
+        complete_ = end.complete;
+        platform_.dialogs.showMessage(end.box);
+        return Flow::Next;
+    }
+
+    Flow closeWindowAndRecord() {
+        window_.close();
+        // Once per run that reached its end.
+        if (ended_ && !summarised_) {
+            summarised_ = true;
+            closeWithSummary(platform_, folder_, record());
+        }
+        return Flow::Next;
+    }
+
+    Flow endRun() { return Flow::Finished; }
+
+    Flow label(const char* text) {
+        window_.setLabel(text);
+        return Flow::Next;
+    }
+    Flow progress(float share) {
+        window_.updtStatus(share);
         return Flow::Next;
     }
 
@@ -192,76 +303,11 @@ private:
     // escapes it is the sequence's, and leaves it undone.
     template <class Body>
     void part(const char* name, Body&& body) {
-        if (record_->done(name)) return;
-        record_->write(record::Etapa{name});
+        if (record().done(name)) return;
+        record().write(record::Etapa{name});
         const FailureCounter failures;
         const bool finished = body();
-        if (finished && failures.unresolved() == 0) record_->partDone(name);
-    }
-
-    // The installation folder is known and nothing has changed yet: an
-    // earlier run's record decides whether this run goes on, and how.
-    Flow beginRecord() {
-        // Held before the record is read: a run busy here is never taken
-        // for an interrupted one.
-        switch (claimFolder(platform_, folder_, kTitle, hold_)) {
-        case FolderClaim::Held: break;
-        case FolderClaim::HeldElsewhere: return Flow::HeldElsewhere;
-        case FolderClaim::Stopped: return Flow::Stopped;
-        }
-        if (!noPlantedLinks(platform_, folder_, kTitle)) return Flow::QuietEnd;
-        record_.emplace(platform_, folder_);
-        const RecordedUpdate& recorded = record_->read();
-        // A record that is damaged or another folder's cannot be followed.
-        if (auto refused = damagedRecord(recorded, record_->path(), "Renovex")) return refuse(*refused);
-        if (auto refused = foreignRecord(platform_.files, folder_, recorded, record_->path(), "Renovex")) {
-            return refuse(*refused);
-        }
-        // Half restored by the way back: only Desfaz may go on from here.
-        if (recorded.wayBack.started) {
-            showMessage(kWayBackUnfinished, Buttons::Ok, Icon::Exclamation);
-            return Flow::QuietEnd;
-        }
-        if (recorded.completed) {
-            showMessage(kAlreadyUpdated, Buttons::Ok, Icon::Information);
-            return Flow::AlreadyUpdated;
-        }
-        if (!recorded.present && settingsAlreadyConverted()) {
-            showMessage(kConvertedWithoutRecord, Buttons::Ok, Icon::Exclamation);
-            return Flow::QuietEnd;
-        }
-        // The files must be what the record says before anything is asked or changed.
-        if (auto refused = disagreementBeforeUpdate(platform_.files, folder_, recorded)) return refuse(*refused);
-        if (recorded.present) {
-            const char* question = recorded.lastRunEnded ? kResumeIncomplete : kResumeInterrupted;
-            if (showMessage(question, Buttons::YesNo, Icon::Question) != Answer::Yes) return Flow::QuietEnd;
-        }
-        // Where the store's program really keeps its data, and whose
-        // settings the per-user parts reach, both put to the operator
-        // before anything changes.
-        const platform::OperatorAccount account = platform_.accounts.desktopOperator();
-        virtual_ = findVirtualCopies(platform_, folder_);
-        if (!acceptVirtualCopies(platform_, virtual_, recorded)) return Flow::QuietEnd;
-        if (!acceptOperatorAccount(platform_, account)) return Flow::QuietEnd;
-        // Before this run's first line: a run refused here began nothing, and
-        // an interrupted update stays the one a later run is asked to finish.
-        if (!preflightChecks(platform_, folder_, *record_, virtual_.liveLengths())) return Flow::QuietEnd;
-        const bool firstRun = !record_->recorded().present;
-        std::vector<record::Event> opening{
-            record::Inicio{recordDate(platform_.clock.today()), folder_, installedVersion()}};
-        // What the first run finds in the way is what a later run may delete.
-        if (firstRun) {
-            const std::vector<record::Event> found = oldBackupsFound(platform_.files, folder_);
-            opening.insert(opening.end(), found.begin(), found.end());
-        }
-        record_->write(opening);
-        if (account.otherThanRunning && !record_->recorded().operatorAccount) {
-            record_->write(record::Operador{account.name, account.settingsReachOperator, account.startupReachesOperator});
-        }
-        tally_.recordTo(&*record_);
-        ignoredAtStart_ = tally_.ignored();
-        platform_.application.setInterruptionNotice(kInterruptedDuringUpdate);
-        return Flow::Next;
+        if (finished && failures.unresolved() == 0) record().partDone(name);
     }
 
     // The files as the update left them, so that the way back removes them
@@ -276,86 +322,18 @@ private:
             } catch (const platform::Failure&) {
                 continue;
             }
-            if (state) record_->write(record::Gravado{name, *state});
+            if (state) record().write(record::Gravado{name, *state});
         }
-    }
-
-    Flow refuse(const RecordRefusal& refusal) {
-        showMessage(refusal.text, Buttons::Ok, Icon::Stop);
-        return Flow::QuietEnd;
-    }
-
-    std::optional<std::string> installedVersion() {
-        try {
-            std::string version;
-            if (leValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey, kVersionValue, version)) {
-                return version;
-            }
-        } catch (const platform::Failure&) {
-            // An unreadable version is recorded as none.
-        }
-        return std::nullopt;
     }
 
     // Nothing stale may be converted: the VirtualStore's copies, when there
     // are any, are in the folder first.
     bool broughtIn() const {
-        const bool any = !virtual_.copies.empty() || !record_->recorded().virtualFiles.empty();
-        return !any || record_->done(record::kBringInPart);
+        const bool any = !opened_.virtualCopies.copies.empty() || !opened_.record->recorded().virtualFiles.empty();
+        return !any || opened_.record->done(part::kBringIn);
     }
 
-    bool settingsAlreadyConverted() {
-        const std::string settings = folder_ + "\\Lumitape.ini";
-        return fileExists(platform_.files, settings) && platform_.files.fileLength(settings) == static_cast<std::int64_t>(kNewSettingsLength);
-    }
-
-    Answer showMessage(const std::string& text, Buttons buttons, Icon icon) {
-        return platform_.dialogs.showMessage(
-            MessageBox{text, "Atualização do Lumitape", buttons, icon, DefaultButton::First});
-    }
-
-    // After the final box: the summary closes the record and, where the
-    // platform has a place for it, is shown. Once per run that reached its end.
-    void closeRecord() {
-        if (!ended_ || summarised_) return;
-        summarised_ = true;
-        std::vector<std::string> lines = summaryLines(platform_.files, folder_, record_->recorded(), record_->path());
-        for (std::string& line : virtualStoreSummaryLines(record_->recorded())) lines.push_back(std::move(line));
-        std::vector<record::Event> recorded;
-        for (const std::string& line : lines) recorded.push_back(record::Resumo{line});
-        try {
-            record_->write(recorded);
-        } catch (const RecordStopped&) {
-            // The run's end is on the disk already; the summary only describes it.
-        }
-        platform_.application.showSummary(summaryText(kSummaryTitle, lines));
-    }
-
-    // Success only when every part is done and nothing was left unresolved.
-    void showEnd() {
-        ended_ = true;
-        const std::vector<std::string> missing = missingParts(record_->recorded());
-        const int ignored = tally_.ignored() - ignoredAtStart_;
-        if (missing.empty() && ignored == 0) {
-            record_->write(record::Fim{record::Fim::How::Completo, {}, 0});
-            complete_ = true;
-            platform_.dialogs.showMessage(
-                MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First});
-            return;
-        }
-        record::Fim end{missing.empty() ? record::Fim::How::ComErros : record::Fim::How::Incompleto, {}, ignored};
-        for (const std::string& part : partsOf(record_->recorded())) {
-            if (!missing.empty() && !record_->done(part)) end.missing.push_back(part);
-        }
-        record_->write(end);
-        platform_.dialogs.showMessage(MessageBox{incompleteMessage(missing, ignored, record_->path()), std::nullopt,
-                                                 Buttons::Ok, Icon::Exclamation, DefaultButton::First});
-    }
-
-    Answer showRunOnceWarning() {
-        return platform_.dialogs.showMessage(MessageBox{kRunOnceWarning, "Atualização do Lumitape", Buttons::OkCancel,
-                                                        Icon::Exclamation, DefaultButton::First});
-    }
+    RunRecord& record() { return *opened_.record; }
 
     // A cash-file object whose creation failed and was ignored is missing.
     ClsAtualiza& cash() {
@@ -364,7 +342,9 @@ private:
     }
 
     RunEnd endProgram() {
-        if (record_ && record_->recorded().present) record_->write(record::Fim{record::Fim::How::Anulado, {}, 0});
+        if (opened_.record && opened_.record->recorded().present) {
+            opened_.record->write(record::Fim{record::Fim::How::Anulado, {}, 0});
+        }
         window_.discard();
         platform_.application.endProgram();
         return RunEnd::Stopped;
@@ -387,10 +367,10 @@ private:
     ConversionDriver conversions_;
     std::unique_ptr<ClsAtualiza> cashFile_;
     std::string folder_;
-    std::unique_ptr<platform::FolderHold> hold_;
-    std::optional<RunRecord> record_;
-    VirtualStoreFindings virtual_;
-    FailureTally tally_;
+    OpenedRun opened_;
+    RecordedFailures tally_{[](const std::string& text, const std::string& answer) -> record::Event {
+        return record::Erro{text, answer};
+    }};
     FailureListenerScope listening_;
     int ignoredAtStart_ = 0;
     bool complete_ = false;

@@ -7,6 +7,7 @@
 #include "common/update_files.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_summary.hpp"
+#include "driver/update_texts.hpp"
 #include "driver/version_check.hpp"
 
 namespace renovex {
@@ -19,12 +20,10 @@ using platform::MessageBox;
 
 namespace {
 
-constexpr const char* kTitle = "Atualização do Lumitape";
-
 // Every file the update reads or replaces, in the order the update meets them.
 std::vector<std::string> namesToLookFor() {
     std::vector<std::string> names;
-    for (const ConvertedFileName& file : kConvertedFiles) names.emplace_back(file.name);
+    for (const ConvertedFile& file : kConvertedFiles) names.emplace_back(file.name);
     for (const SetAsideFileName& file : kSetAsideFiles) names.emplace_back(file.name);
     for (const char* name : kNewDataFiles) names.emplace_back(name);
     return names;
@@ -37,7 +36,7 @@ bool samePath(const std::string& a, const std::string& b) {
 }
 
 Answer show(platform::Platform& platform, std::string text, Buttons buttons, Icon icon) {
-    return platform.dialogs.showMessage(MessageBox{std::move(text), kTitle, buttons, icon, DefaultButton::First});
+    return platform.dialogs.showMessage(MessageBox{std::move(text), kUpdateTitle, buttons, icon, DefaultButton::First});
 }
 
 void stopBox(platform::Platform& platform, const std::string& text) {
@@ -103,7 +102,7 @@ bool acceptVirtualCopies(platform::Platform& platform, const VirtualStoreFinding
         return false;
     }
     // Already brought in by an earlier run: nothing new to tell.
-    if (findings.copies.empty() || recorded.done(record::kBringInPart)) return true;
+    if (findings.copies.empty() || recorded.done(part::kBringIn)) return true;
     std::vector<std::string> names;
     for (const VirtualCopy& copy : findings.copies) names.push_back(copy.name);
     const std::string text =
@@ -261,8 +260,8 @@ std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded
         for (const auto& [name, file] : recorded.virtualFiles) names += (names.empty() ? "" : ", ") + name;
         lines.push_back("VirtualStore da conta " + recorded.virtualStore->account + " (" +
                         recorded.virtualStore->folder + "): " + names +
-                        (recorded.done(record::kBringInPart) ? " trazidos para a pasta" : " NÃO trazidos para a pasta") +
-                        (recorded.done(record::kRetirePart) ? "; cópias guardadas como .virtual-ant" : ""));
+                        (recorded.done(part::kBringIn) ? " trazidos para a pasta" : " NÃO trazidos para a pasta") +
+                        (recorded.done(part::kRetire) ? "; cópias guardadas como .virtual-ant" : ""));
     }
     if (recorded.operatorAccount) {
         const record::Operador& account = *recorded.operatorAccount;

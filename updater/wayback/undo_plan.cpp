@@ -6,7 +6,6 @@
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
-#include "conversion/cls_atualiza.hpp"
 #include "conversion/data_layout.hpp"
 #include "platform/failure.hpp"
 
@@ -20,7 +19,7 @@ public:
         : files_(files), folder_(folder), recorded_(recorded) {}
 
     UndoPlan plan() {
-        for (const ConvertedFileName& file : kConvertedFiles) {
+        for (const ConvertedFile& file : kConvertedFiles) {
             const auto conversion = recorded_.conversions.find(file.name);
             const std::size_t restores = plan_.restores.size();
             // Never converted whole: nothing moved, only its unfinished file goes.
@@ -44,7 +43,7 @@ public:
                 if (state->length == 0 || wroteThis(name, state)) return true;
                 // Cut short after the date stamp and before its line: at most the stamp's own record.
                 return !recorded_.done(part::kCashDate) && isPositionFile(name) &&
-                       state->length <= static_cast<std::int64_t>(ClsAtualiza::kDateRecordLength);
+                       state->length <= static_cast<std::int64_t>(kCashDateRecordLength);
             });
         }
         for (const std::string& name : recorded_.foundAbsent) {
@@ -67,7 +66,7 @@ private:
     using WhatTheUpdateWrote = std::function<bool(const FileState&)>;
 
     static bool isPositionFile(const std::string& name) {
-        for (const char* position : ClsAtualiza::kPositionFileNames) {
+        for (const char* position : kCashPositionFiles) {
             if (name == position) return true;
         }
         return false;
@@ -89,8 +88,8 @@ private:
         return kept;
     }
 
-    void checkNotConverted(const ConvertedFileName& file) {
-        const ConvertedDataFile* layout = convertedDataFileNamed(file.name);
+    void checkNotConverted(const ConvertedFile& file) {
+        const ConvertedFile* layout = convertedFileNamed(file.name);
         try {
             const std::string data = path(file.name);
             if (layout == nullptr || !fileExists(files_, data)) return;
@@ -164,7 +163,7 @@ private:
     }
 
     static bool pointsIntoMemosNamed(const std::string& name) {
-        const ConvertedDataFile* file = convertedDataFileNamed(name);
+        const ConvertedFile* file = convertedFileNamed(name);
         return file != nullptr && pointsIntoMemos(*file);
     }
 

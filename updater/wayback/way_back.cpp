@@ -6,6 +6,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/recorded_failures.hpp"
 #include "common/run_record.hpp"
 #include "driver/folder_discovery.hpp"
 #include "driver/folder_hold.hpp"
@@ -42,18 +43,6 @@ namespace {
 constexpr const char* kInterruptedBeforeChanges = "Desfaz interrompido. Nenhum arquivo foi alterado.";
 constexpr const char* kInterruptedDuringWayBack =
     "Volta à versão anterior interrompida. Execute o Desfaz novamente para terminá-la.";
-
-// Writes every answered failure into the record once the way back began.
-class FailureNotes final : public FailureListener {
-public:
-    void answered(const MessageBox& box, Answer answer, StepResult) override {
-        if (record_ != nullptr) record_->write(record::DesfazErro{box.text, platform::captionOf(answer)});
-    }
-    void recordTo(RunRecord* record) { record_ = record; }
-
-private:
-    RunRecord* record_ = nullptr;
-};
 
 class WayBack {
 public:
@@ -248,7 +237,9 @@ private:
     }
 
     platform::Platform& platform_;
-    FailureNotes notes_;
+    RecordedFailures notes_{[](const std::string& text, const std::string& answer) -> record::Event {
+        return record::DesfazErro{text, answer};
+    }};
     FailureListenerScope listening_;
     std::string folder_;
     std::unique_ptr<platform::FolderHold> hold_;
