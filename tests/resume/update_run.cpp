@@ -454,6 +454,7 @@ std::string endName(RunEnd end) {
     case RunEnd::Incomplete: return "Incomplete";
     case RunEnd::Stopped: return "Stopped";
     case RunEnd::NothingDone: return "NothingDone";
+    case RunEnd::Refused: return "Refused";
     case RunEnd::HeldElsewhere: return "HeldElsewhere";
     }
     return "?";

@@ -22,7 +22,7 @@ using platform::Buttons;
 using platform::DefaultButton;
 using platform::Icon;
 using renovex::RunEnd;
-using renovex::WayBackEnd;
+using renovex::RunEnd;
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
 using waybacktest::Installation;
@@ -219,7 +219,7 @@ TEST_P(APlantedLink, StopsDesfazBeforeAnyChange) {
         return isLinksBox(box) ? Answer::Cancel : waybacktest::asAnOperatorWould(box);
     });
 
-    EXPECT_EQ(installation.wayBack(), WayBackEnd::NothingDone);
+    EXPECT_EQ(installation.wayBack(), RunEnd::NothingDone);
     EXPECT_EQ(bytesAt(target), targetBytes);
     EXPECT_EQ(installation.state(true), before);
     EXPECT_EQ(installation.scripted.transcriptOf("box").back(),

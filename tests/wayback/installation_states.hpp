@@ -100,7 +100,7 @@ struct Installation {
     }
 
     renovex::RunEnd update() { return renovex::runUpdateSequence(scripted.platform()); }
-    renovex::WayBackEnd wayBack() { return renovex::runWayBack(scripted.platform()); }
+    renovex::RunEnd wayBack() { return renovex::runWayBack(scripted.platform()); }
 
     bool has(const std::string& name) const { return scripted.exists(fixture.path(name)); }
     std::string text(const std::string& name) const {

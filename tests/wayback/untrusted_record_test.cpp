@@ -13,7 +13,7 @@
 namespace {
 
 using renovex::RunEnd;
-using renovex::WayBackEnd;
+using renovex::RunEnd;
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
 using waybacktest::differences;
@@ -99,10 +99,10 @@ void expectRunsKeepEveryOriginalAndTellTheTruth(Installation& run) {
     }
 
     run.scripted.clearTranscript();
-    const WayBackEnd back = run.wayBack();
+    const RunEnd back = run.wayBack();
     expectEveryOriginalOnTheDisk(run.state());
     const bool saysRestored = anyBox(run, "foi restaurada");
-    EXPECT_EQ(saysRestored, back == WayBackEnd::Restored);
+    EXPECT_EQ(saysRestored, back == RunEnd::Completed);
     if (saysRestored) {
         // The originals are back; a file the way back could not prove the update's is kept, and said so.
         testsupport::FolderBytes files = run.state().files;
@@ -143,7 +143,7 @@ TEST(UntrustedRecord, ARecordCutAfterTheDependantsLosesNoOriginal) {
 
     // The way back puts back what the record proves, and says what it could not.
     run.scripted.clearTranscript();
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Incomplete);
+    EXPECT_EQ(run.wayBack(), RunEnd::Incomplete);
     expectEveryOriginalOnTheDisk(run.state());
     EXPECT_FALSE(anyBox(run, "foi restaurada"));
     EXPECT_TRUE(anyBox(run, "DadosFit.lpd continua no formato novo"));
@@ -184,7 +184,7 @@ TEST(UntrustedRecord, ADamagedLineStopsBothProgramsWithNothingChanged) {
         EXPECT_TRUE(anyBox(run, named));
         EXPECT_TRUE(anyBox(run, "Nenhum arquivo foi alterado"));
         run.scripted.clearTranscript();
-        EXPECT_EQ(run.wayBack(), WayBackEnd::Refused);
+        EXPECT_EQ(run.wayBack(), RunEnd::Refused);
         EXPECT_TRUE(anyBox(run, named));
         EXPECT_EQ(differences(run.state(true).files, before.files), "");
     }
@@ -200,7 +200,7 @@ TEST(UntrustedRecord, ATornLastLineIsNoDamage) {
     EXPECT_EQ(differences(run.state().files, fixtures().uninterrupted.files), "");
     // The torn line, ended by that run, is told apart from damage later on.
     run.scripted.clearTranscript();
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     EXPECT_EQ(differences(run.state().files, fixtures().before.files), "");
 }
 
@@ -222,7 +222,7 @@ TEST(UntrustedRecord, ARecordFromAnotherFolderIsRefusedByBothPrograms) {
     const std::string refused = store.scripted.transcriptOf("box").back();
     EXPECT_NE(refused.find("não é desta instalação"), std::string::npos) << refused;
     EXPECT_EQ(refused.find("já foi atualizado"), std::string::npos);
-    EXPECT_EQ(renovex::runWayBack(store.scripted.platform()), WayBackEnd::Refused);
+    EXPECT_EQ(renovex::runWayBack(store.scripted.platform()), RunEnd::Refused);
     EXPECT_NE(store.scripted.transcriptOf("box").back().find("não é desta instalação"), std::string::npos);
     EXPECT_EQ(differences(waybacktest::filesIn(store.scripted.hostPath(SequenceFixture::kFolder), true), before), "");
 }
@@ -244,7 +244,7 @@ TEST(UntrustedRecord, TheWayBackKeepsWhatTheStoreWroteAfterTheUpdate) {
     const Bytes untouchedProgram = run.fixture.file("Lumitape.exe");
     run.scripted.clearTranscript();
 
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     const std::vector<std::string> boxes = run.scripted.transcriptOf("box");
     ASSERT_EQ(boxes.size(), 2u);
     for (const std::string& box : boxes) {

@@ -13,7 +13,7 @@ namespace {
 
 using namespace virtualstoretest;
 using renovex::RunEnd;
-using renovex::WayBackEnd;
+using renovex::RunEnd;
 using testsupport::differences;
 using testsupport::FolderBytes;
 using testsupport::SimulatedCrash;
@@ -56,7 +56,7 @@ void expectAsBefore(const VirtualStoreInstallation& installation, const Snapshot
     EXPECT_EQ(now.machineVersion, before.machineVersion);
 }
 
-WayBackEnd wayBack(VirtualStoreInstallation& installation) {
+RunEnd wayBack(VirtualStoreInstallation& installation) {
     return renovex::runWayBack(installation.scripted.platform());
 }
 
@@ -64,7 +64,7 @@ TEST(VirtualStoreWayBack, PutsBackTheFolderAndTheVirtualStore) {
     VirtualStoreInstallation installation;
     const Snapshot before = snapshot(installation);
     ASSERT_EQ(installation.update(), RunEnd::Completed);
-    ASSERT_EQ(wayBack(installation), WayBackEnd::Restored);
+    ASSERT_EQ(wayBack(installation), RunEnd::Completed);
     expectAsBefore(installation, before);
     const std::string summary = installation.scripted.summaries().back();
     EXPECT_NE(summary.find("DadosCli.lpd: VirtualStore e pasta como antes"), std::string::npos) << summary;
@@ -75,7 +75,7 @@ TEST(VirtualStoreWayBack, ARetiredCopyThatNoLongerMatchesIsRefusedWithNothingCha
     ASSERT_EQ(installation.update(), RunEnd::Completed);
     installation.scripted.writeFile(kStore + "\\DadosCli.lpd.virtual-ant", testsupport::bytesOf("outra coisa"));
     const Snapshot updated = snapshot(installation);
-    EXPECT_EQ(wayBack(installation), WayBackEnd::Refused);
+    EXPECT_EQ(wayBack(installation), RunEnd::Refused);
     expectAsBefore(installation, updated);
 }
 
@@ -117,9 +117,9 @@ TEST_P(CutUpdateThenWayBack, PutsBackBothPlaces) {
     const Snapshot before = snapshot(installation);
     installation.scripted.crashOnAny(changes(), GetParam());
     ASSERT_THROW(installation.update(), SimulatedCrash);
-    const WayBackEnd end = wayBack(installation);
+    const RunEnd end = wayBack(installation);
     // A cut before the update's first line leaves no update to undo.
-    EXPECT_TRUE(end == WayBackEnd::Restored || end == WayBackEnd::NothingDone) << installation.record();
+    EXPECT_TRUE(end == RunEnd::Completed || end == RunEnd::NothingDone) << installation.record();
     expectAsBefore(installation, before, true);
 }
 
@@ -133,7 +133,7 @@ int changesOfAWayBack() {
         if (installation.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
         installation.scripted.keepCallLog();
         const std::size_t from = installation.scripted.callLog().size();
-        if (wayBack(installation) != WayBackEnd::Restored) throw std::runtime_error("the way back did not restore");
+        if (wayBack(installation) != RunEnd::Completed) throw std::runtime_error("the way back did not restore");
         int n = 0;
         const auto& calls = installation.scripted.callLog();
         for (std::size_t i = from; i < calls.size(); ++i) {
@@ -161,7 +161,7 @@ TEST_P(CutWayBack, ASecondWayBackFinishesIt) {
     installation.scripted.crashOnAny(changes(), GetParam());
     ASSERT_THROW(wayBack(installation), SimulatedCrash);
     EXPECT_EQ(installation.lostFiles(), "");
-    EXPECT_EQ(wayBack(installation), WayBackEnd::Restored) << installation.record();
+    EXPECT_EQ(wayBack(installation), RunEnd::Completed) << installation.record();
     expectAsBefore(installation, before);
 }
 

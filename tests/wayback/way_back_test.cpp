@@ -19,7 +19,7 @@ using platform::Buttons;
 using platform::DefaultButton;
 using platform::Icon;
 using renovex::RunEnd;
-using renovex::WayBackEnd;
+using renovex::RunEnd;
 using testsupport::boxLine;
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
@@ -57,7 +57,7 @@ TEST_P(UpdateThenWayBack, GivesBackTheInstallationAsItWasBeforeTheUpdate) {
     ASSERT_NE(updated, before);
     run.scripted.clearTranscript();
 
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     const MachineState back = run.state();
     EXPECT_EQ(differences(back.files, before.files), "");
     EXPECT_EQ(back, before);
@@ -123,7 +123,7 @@ TEST(WayBack, AMissingOrDamagedBackupIsRefusedAndNothingChanges) {
         const MachineState found = run.state(true);
         run.scripted.clearTranscript();
 
-        EXPECT_EQ(run.wayBack(), WayBackEnd::Refused);
+        EXPECT_EQ(run.wayBack(), RunEnd::Refused);
         EXPECT_EQ(run.state(true), found);
         EXPECT_EQ(run.scripted.transcriptOf("box"),
                   (std::vector<std::string>{boxLine(
@@ -162,7 +162,7 @@ TEST(WayBack, ForeignNamesInTheRecordChangeNothingTheyName) {
 
     // A line that cannot be read is damage: nothing it names, nor anything else, changes.
     run.scripted.clearTranscript();
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Refused);
+    EXPECT_EQ(run.wayBack(), RunEnd::Refused);
     EXPECT_NE(run.scripted.transcriptOf("box").back().find("danificado na linha " + std::to_string(firstForged) + ":"),
               std::string::npos);
     EXPECT_EQ(differences(run.state(true).files, updated.files), "");
@@ -207,7 +207,7 @@ const Updated& updated(const Before& kind) {
                                   "removeShellLink", "setValue", "deleteValue"}) {
         result.wayBackCalls[operation] = run.scripted.calls(operation);
     }
-    if (run.wayBack() != WayBackEnd::Restored) throw std::runtime_error("the way back did not complete");
+    if (run.wayBack() != RunEnd::Completed) throw std::runtime_error("the way back did not complete");
     for (auto& [operation, count] : result.wayBackCalls) count = run.scripted.calls(operation) - count;
     return made.emplace(kind.name, std::move(result)).first->second;
 }
@@ -239,7 +239,7 @@ TEST_P(WayBackCutShort, IsFinishedByASecondRunAndRenovexWaitsForIt) {
         if (!run.has("Renovex.log")) {
             // Cut after the record was put away: the way back was complete.
             EXPECT_EQ(run.state(), reference.before);
-            EXPECT_EQ(run.wayBack(), WayBackEnd::NothingDone);
+            EXPECT_EQ(run.wayBack(), RunEnd::NothingDone);
             continue;
         }
         // Renovex changes nothing: the record shows the way back begun, or
@@ -250,7 +250,7 @@ TEST_P(WayBackCutShort, IsFinishedByASecondRunAndRenovexWaitsForIt) {
                                     : RunEnd::AlreadyUpdated);
         EXPECT_EQ(run.state(true), cut);
 
-        EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+        EXPECT_EQ(run.wayBack(), RunEnd::Completed);
         EXPECT_EQ(differences(run.state().files, reference.before.files), "");
         EXPECT_EQ(run.state(), reference.before);
     }
@@ -312,7 +312,7 @@ TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
         run.scripted.crashOn(GetParam().operation, "", static_cast<int>(n));
         ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
 
-        const WayBackEnd expected = recordBeganARun(run) ? WayBackEnd::Restored : WayBackEnd::NothingDone;
+        const RunEnd expected = recordBeganARun(run) ? RunEnd::Completed : RunEnd::NothingDone;
         EXPECT_EQ(run.wayBack(), expected);
         EXPECT_EQ(differences(run.state().files, before.files), "");
         EXPECT_EQ(run.state(), before);
@@ -376,7 +376,7 @@ TEST(WayBack, AnUpdateFinishedByASecondRunIsUndoneToWhatTheFirstRunFound) {
             run.scripted.crashOn(cut.operation, cut.subject, nextCallAfter(kind, cut));
             ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
             ASSERT_EQ(run.update(), RunEnd::Completed);
-            EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+            EXPECT_EQ(run.wayBack(), RunEnd::Completed);
             EXPECT_EQ(differences(run.state().files, before.files), "");
             EXPECT_EQ(run.state(), before);
         }
@@ -397,7 +397,7 @@ TEST(WayBack, RenovexAfterAnUnfinishedWayBackSendsTheOperatorToDesfaz) {
                        "Atualização do Lumitape", Buttons::Ok, Icon::Exclamation, DefaultButton::First},
                       Answer::Ok));
     run.scripted.clearTranscript();
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     EXPECT_EQ(run.scripted.transcriptOf("box").front(),
               boxLine({"A volta à versão anterior desta pasta foi interrompida:\n" + SequenceFixture::kFolder +
                            "\n\nDeseja terminá-la?",
@@ -414,7 +414,7 @@ TEST(WayBack, AnIgnoredStepLeavesOnlyThatItemAndTheNextRunFinishes) {
     run.scripted.answer(Answer::Ignore);  // the failed rename
     run.scripted.clearTranscript();
 
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Incomplete);
+    EXPECT_EQ(run.wayBack(), RunEnd::Incomplete);
     const auto boxes = run.scripted.transcriptOf("box");
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[1], boxLine({"Restaurando Caixa.lpd a partir de Caixa.ant\n\nPermissão negada", "Erro",
@@ -433,7 +433,7 @@ TEST(WayBack, AnIgnoredStepLeavesOnlyThatItemAndTheNextRunFinishes) {
     EXPECT_EQ(half.version, before.version);
     EXPECT_NE(run.text("Renovex.log").find("desfaz erro \"Restaurando Caixa.lpd"), std::string::npos);
 
-    EXPECT_EQ(run.wayBack(), WayBackEnd::Restored);
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     EXPECT_EQ(run.state(), before);
 }
 
@@ -455,7 +455,7 @@ TEST(WayBack, NothingToUndoChangesNothing) {
         {"undone already",
          [](Installation& run) {
              ASSERT_EQ(run.update(), RunEnd::Completed);
-             ASSERT_EQ(run.wayBack(), WayBackEnd::Restored);
+             ASSERT_EQ(run.wayBack(), RunEnd::Completed);
          },
          std::nullopt,
          boxLine({"A atualização desta pasta já foi desfeita:\n" + folder + "\n\nNenhum arquivo foi alterado.", kTitle,
@@ -470,7 +470,7 @@ TEST(WayBack, NothingToUndoChangesNothing) {
         const MachineState found = run.state(true);
         run.scripted.clearTranscript();
         if (c.answer) run.scripted.answer(*c.answer);
-        EXPECT_EQ(run.wayBack(), WayBackEnd::NothingDone);
+        EXPECT_EQ(run.wayBack(), RunEnd::NothingDone);
         EXPECT_EQ(run.state(true), found);
         const auto boxes = run.scripted.transcriptOf("box");
         ASSERT_FALSE(boxes.empty());

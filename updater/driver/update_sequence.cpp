@@ -34,18 +34,6 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
-int exitCodeOf(RunEnd end) {
-    switch (end) {
-    case RunEnd::Completed:
-    case RunEnd::AlreadyUpdated: return 0;
-    case RunEnd::Incomplete: return 1;
-    case RunEnd::Stopped: return 2;
-    case RunEnd::NothingDone: return 3;
-    case RunEnd::HeldElsewhere: return 5;
-    }
-    return 1;
-}
-
 namespace {
 
 // How the run goes on after a step.

@@ -26,18 +26,6 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
-int exitCodeOf(WayBackEnd end) {
-    switch (end) {
-    case WayBackEnd::Restored: return 0;
-    case WayBackEnd::Incomplete: return 1;
-    case WayBackEnd::Stopped: return 2;
-    case WayBackEnd::NothingDone: return 3;
-    case WayBackEnd::Refused: return 4;
-    case WayBackEnd::HeldElsewhere: return 5;
-    }
-    return 1;
-}
-
 namespace {
 
 constexpr const char* kInterruptedBeforeChanges = "Desfaz interrompido. Nenhum arquivo foi alterado.";
@@ -48,9 +36,9 @@ class WayBack {
 public:
     explicit WayBack(platform::Platform& platform) : platform_(platform), listening_(notes_) {}
 
-    WayBackEnd run() {
+    RunEnd run() {
         platform_.application.setInterruptionNotice(kInterruptedBeforeChanges);
-        WayBackEnd end = WayBackEnd::Stopped;
+        RunEnd end = RunEnd::Stopped;
         try {
             end = decideAndRun();
         } catch (const RecordStopped&) {
@@ -61,30 +49,30 @@ public:
     }
 
 private:
-    WayBackEnd decideAndRun() {
+    RunEnd decideAndRun() {
         folder_ = procuraPasta(platform_);
-        if (folder_.empty()) return WayBackEnd::NothingDone;
+        if (folder_.empty()) return RunEnd::NothingDone;
         switch (claimFolder(platform_, folder_, kWayBackTitle, hold_)) {
         case FolderClaim::Held: break;
-        case FolderClaim::HeldElsewhere: return WayBackEnd::HeldElsewhere;
-        case FolderClaim::Stopped: return WayBackEnd::Stopped;
+        case FolderClaim::HeldElsewhere: return RunEnd::HeldElsewhere;
+        case FolderClaim::Stopped: return RunEnd::Stopped;
         }
-        if (!noPlantedLinks(platform_, folder_, kWayBackTitle)) return WayBackEnd::NothingDone;
+        if (!noPlantedLinks(platform_, folder_, kWayBackTitle)) return RunEnd::NothingDone;
         record_.emplace(platform_, folder_);
         Guard guard(platform_.dialogs, errorDialog());
         StepResult read = guard.run([&] { recorded_ = record_->read(); });
-        if (read == StepResult::Aborted) return WayBackEnd::Stopped;
-        if (read != StepResult::Done) return WayBackEnd::NothingDone;
+        if (read == StepResult::Aborted) return RunEnd::Stopped;
+        if (read != StepResult::Done) return RunEnd::NothingDone;
         // A record that is damaged or another folder's cannot be followed.
         std::optional<RecordRefusal> refused = damagedRecord(recorded_, record_->path(), "Desfaz");
         read = guard.run([&] {
             if (!refused) refused = foreignRecord(platform_.files, folder_, recorded_, record_->path(), "Desfaz");
         });
-        if (read == StepResult::Aborted) return WayBackEnd::Stopped;
-        if (read != StepResult::Done) return WayBackEnd::NothingDone;
+        if (read == StepResult::Aborted) return RunEnd::Stopped;
+        if (read != StepResult::Done) return RunEnd::NothingDone;
         if (refused) {
             showMessage(refused->text, Buttons::Ok, Icon::Stop);
-            return WayBackEnd::Refused;
+            return RunEnd::Refused;
         }
         if (!recorded_.present) return nothingToUndo();
         if (recorded_.wayBack.completed) return finish({});
@@ -97,10 +85,10 @@ private:
             plan.virtualVersion = virtualPlan.version;
             plan.problems.insert(plan.problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
         });
-        if (read == StepResult::Aborted) return WayBackEnd::Stopped;
-        if (read != StepResult::Done) return WayBackEnd::NothingDone;
+        if (read == StepResult::Aborted) return RunEnd::Stopped;
+        if (read != StepResult::Done) return RunEnd::NothingDone;
         if (!plan.problems.empty()) return refuse(plan.problems);
-        if (!confirmed(plan)) return WayBackEnd::NothingDone;
+        if (!confirmed(plan)) return RunEnd::NothingDone;
 
         record_->write(record::DesfazInicio{recordDate(platform_.clock.today())});
         notes_.recordTo(&*record_);
@@ -117,7 +105,7 @@ private:
         }
         if (report.progress == UndoProgress::Done && !report.left.empty()) report.progress = UndoProgress::Incomplete;
         switch (report.progress) {
-        case UndoProgress::Aborted: record_->write(record::DesfazFim{record::DesfazFim::How::Anulado}); return WayBackEnd::Stopped;
+        case UndoProgress::Aborted: record_->write(record::DesfazFim{record::DesfazFim::How::Anulado}); return RunEnd::Stopped;
         case UndoProgress::Incomplete: return incomplete(report, !plan.stillConverted.empty());
         case UndoProgress::Done: break;
         }
@@ -166,27 +154,27 @@ private:
         return showMessage(text, Buttons::YesNo, Icon::Question, DefaultButton::Second) == Answer::Yes;
     }
 
-    WayBackEnd nothingToUndo() {
+    RunEnd nothingToUndo() {
         bool undoneBefore = false;
         const StepResult looked = Guard(platform_.dialogs, errorDialog()).run([&] {
             undoneBefore = fileExists(platform_.files, folder_ + "\\" + kArchivedRecordName);
         });
-        if (looked == StepResult::Aborted) return WayBackEnd::Stopped;
+        if (looked == StepResult::Aborted) return RunEnd::Stopped;
         showMessage(undoneBefore ? "A atualização desta pasta já foi desfeita:\n" + folder_ +
                                        "\n\nNenhum arquivo foi alterado."
                                  : "Não há atualização a desfazer nesta pasta:\n" + folder_ +
                                        "\n\nO registro da atualização (Renovex.log) não foi encontrado ou não "
                                        "registra nenhuma atualização. Nenhum arquivo foi alterado.",
                     Buttons::Ok, Icon::Information);
-        return WayBackEnd::NothingDone;
+        return RunEnd::NothingDone;
     }
 
-    WayBackEnd refuse(const std::vector<std::string>& problems) {
+    RunEnd refuse(const std::vector<std::string>& problems) {
         showMessage("Não é possível desfazer a atualização: faltam cópias que ela guardou, ou elas não conferem "
                     "com o registro da atualização.\n\n" +
                         dashedList(problems) + "\nNenhum arquivo foi alterado. Contate o suporte.",
                     Buttons::Ok, Icon::Stop);
-        return WayBackEnd::Refused;
+        return RunEnd::Refused;
     }
 
     // The files kept under another name, by this way back and any before it.
@@ -197,7 +185,7 @@ private:
         return "\n\nOs arquivos alterados depois da atualização foram guardados com outro nome:\n" + listed(kept);
     }
 
-    WayBackEnd incomplete(const UndoReport& report, bool needsSupport) {
+    RunEnd incomplete(const UndoReport& report, bool needsSupport) {
         record_->write(record::DesfazFim{record::DesfazFim::How::Incompleto});
         showMessage("A volta à versão anterior NÃO foi concluída.\n\n" + dashedList(report.left) +
                         "\nO registro está em:\n" + record_->path() + keptNote() +
@@ -205,28 +193,28 @@ private:
                                       : "\n\nExecute o Desfaz novamente para terminá-la."),
                     Buttons::Ok, Icon::Exclamation);
         showSummary(report.done);
-        return WayBackEnd::Incomplete;
+        return RunEnd::Incomplete;
     }
 
     // The record keeps its history under another name, so that Renovex
     // finds no record and a new update starts afresh.
-    WayBackEnd finish(const std::vector<std::string>& done) {
+    RunEnd finish(const std::vector<std::string>& done) {
         std::string archived;
         Guard guard(platform_.dialogs, errorDialogWithPrefix("Guardando o registro da atualização\n\n"));
         const StepResult kept = guard.run([&] { archived = archiveRunRecord(platform_.files, folder_); });
-        if (kept == StepResult::Aborted) return WayBackEnd::Stopped;
+        if (kept == StepResult::Aborted) return RunEnd::Stopped;
         if (kept != StepResult::Done) {
             showMessage("A versão anterior do Lumitape foi restaurada, mas o registro da atualização não pôde ser "
                         "renomeado:\n" + record_->path() + "\n\nExecute o Desfaz novamente.",
                         Buttons::Ok, Icon::Exclamation);
             showSummary(done);
-            return WayBackEnd::Incomplete;
+            return RunEnd::Incomplete;
         }
         showMessage("A versão anterior do Lumitape foi restaurada." + keptNote() +
                         "\n\nO registro da atualização e da volta está em:\n" + folder_ + "\\" + archived,
                     Buttons::Ok, Icon::Information);
         showSummary(done);
-        return WayBackEnd::Restored;
+        return RunEnd::Completed;
     }
 
     void showSummary(const std::vector<std::string>& done) {
@@ -249,7 +237,7 @@ private:
 
 }  // namespace
 
-WayBackEnd runWayBack(platform::Platform& platform) {
+RunEnd runWayBack(platform::Platform& platform) {
     return WayBack(platform).run();
 }
 
