@@ -136,8 +136,8 @@ void memoNumbersLeadToTheirTexts(const DataFile& file, const Bytes& old, const C
     std::vector<std::string> texts;
     std::int64_t next = 1;
     for (std::size_t k = 0; k < entries; ++k) {
-        const std::int32_t start = renovex::record::readInt32(converted.index, k * 8);
-        const std::int32_t length = renovex::record::readInt32(converted.index, k * 8 + 4);
+        const std::int32_t start = renovex::fields::readInt32(converted.index, k * 8);
+        const std::int32_t length = renovex::fields::readInt32(converted.index, k * 8 + 4);
         require(start == next && length > 0, "a memo's index entry does not follow the one before");
         const auto first = converted.texts.begin() + start - 1;
         require(*first != ' ' && *(first + length - 1) != ' ', "a memo text keeps its outer spaces");
@@ -163,7 +163,7 @@ void memoNumbersLeadToTheirTexts(const DataFile& file, const Bytes& old, const C
     for (std::size_t n = 0; n < records; ++n) {
         const std::string own = savedText(old, n * file.oldLength, field);
         textsSoFar.push_back(own);
-        const std::int32_t number = renovex::record::readInt32(converted.data, n * file.newLength + at->second);
+        const std::int32_t number = renovex::fields::readInt32(converted.data, n * file.newLength + at->second);
         if (number == 0) {
             require(ignoredFailures || own.empty(), "a record's free text was not saved");
             continue;

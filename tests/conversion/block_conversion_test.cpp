@@ -35,13 +35,13 @@ bool leavesItsFieldAlone(std::int32_t record) { return record % kBlock == 1; }
 
 // New records of 8 bytes: the old record's 4 bytes, then the number of the
 // memo "memo <record number>" it saved.
-void copyAndSaveMemo(renovex::record::ConstBytes oldRecord, renovex::record::Bytes newRecord,
+void copyAndSaveMemo(renovex::fields::ConstBytes oldRecord, renovex::fields::Bytes newRecord,
                      renovex::ConverterContext& context) {
-    if (!leavesItsFieldAlone(context.recordNumber)) renovex::record::copy(oldRecord, 0, newRecord, 0, 4);
+    if (!leavesItsFieldAlone(context.recordNumber)) renovex::fields::copy(oldRecord, 0, newRecord, 0, 4);
     std::int32_t memo = 0;
     std::string text = "memo " + std::to_string(context.recordNumber);
     context.memos.salvaMemo(memo, text);
-    renovex::record::writeInt32(newRecord, 4, memo);
+    renovex::fields::writeInt32(newRecord, 4, memo);
 }
 
 renovex::PassDefinition memoPass() {

@@ -20,10 +20,10 @@ using testsupport::Bytes;
 using testsupport::PassFixture;
 
 // New records of 8 bytes: the old record's first 4 bytes and the record number.
-void copyAndNumber(renovex::record::ConstBytes oldRecord, renovex::record::Bytes newRecord,
+void copyAndNumber(renovex::fields::ConstBytes oldRecord, renovex::fields::Bytes newRecord,
                    renovex::ConverterContext& context) {
-    renovex::record::copy(oldRecord, 0, newRecord, 0, 4);
-    renovex::record::writeInt32(newRecord, 4, context.recordNumber);
+    renovex::fields::copy(oldRecord, 0, newRecord, 0, 4);
+    renovex::fields::writeInt32(newRecord, 4, context.recordNumber);
 }
 
 renovex::PassDefinition testPass(std::size_t oldLength, std::int32_t interval = 25,

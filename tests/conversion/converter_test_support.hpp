@@ -19,7 +19,7 @@
 namespace convtest {
 
 using Bytes = std::vector<std::uint8_t>;
-namespace record = renovex::record;
+namespace fields = renovex::fields;
 
 // What a new record holds where no conversion wrote: the previous record's
 // leftovers, made recognisable.

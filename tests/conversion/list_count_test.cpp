@@ -31,7 +31,7 @@ struct Count {
     std::vector<CountedList> lists;
 };
 
-using Converter = void (*)(record::ConstBytes, record::Bytes, renovex::ConverterContext&);
+using Converter = void (*)(fields::ConstBytes, fields::Bytes, renovex::ConverterContext&);
 
 struct ListLayout {
     Converter convert;

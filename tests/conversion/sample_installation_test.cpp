@@ -120,7 +120,7 @@ TEST_F(SampleConversion, EveryGeneratedRecordConvertsWithoutFailure) {
         const char* name;
         std::size_t oldLength;
         std::size_t newLength;
-        void (*convert)(record::ConstBytes, record::Bytes, renovex::ConverterContext&);
+        void (*convert)(fields::ConstBytes, fields::Bytes, renovex::ConverterContext&);
     };
     for (File f : {File{"Lumitape.ini", 1136, 1214, renovex::convertSettingsRecord},
                    File{"DadosCli.lpd", 375, 347, renovex::convertClientRecord},

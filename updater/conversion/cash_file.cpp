@@ -20,7 +20,7 @@ namespace renovex {
 namespace {
 using platform::ErrorNumber;
 using platform::Failure;
-using record::Field;
+using fields::Field;
 
 struct OldCash {
     static constexpr Field kInteger{0, 2};
@@ -43,8 +43,8 @@ static_assert(NewCash::kValue10.offset + NewCash::kValue10.width == ClsAtualiza:
 
 constexpr std::int32_t kProgressInterval = 10;
 
-float readSingle(record::ConstBytes bytes, Field field) {
-    return std::bit_cast<float>(static_cast<std::uint32_t>(record::readInt32(bytes, field.offset)));
+float readSingle(fields::ConstBytes bytes, Field field) {
+    return std::bit_cast<float>(static_cast<std::uint32_t>(fields::readInt32(bytes, field.offset)));
 }
 
 // The sum rounded once to single precision, taken as its bits so that a
@@ -60,24 +60,24 @@ std::uint32_t addAmounts(float a, float b) {
 }  // namespace
 
 void ClsAtualiza::convertFirstCashRecord() {
-    record::setNumber(newCash_, NewCash::kInteger, 0);
-    record::copyField(oldCash_, OldCash::kAmountB, newCash_, NewCash::kValue2);
-    record::copyField(oldCash_, OldCash::kAmountA, newCash_, NewCash::kValue6);
-    record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue10);
+    fields::setNumber(newCash_, NewCash::kInteger, 0);
+    fields::copyField(oldCash_, OldCash::kAmountB, newCash_, NewCash::kValue2);
+    fields::copyField(oldCash_, OldCash::kAmountA, newCash_, NewCash::kValue6);
+    fields::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue10);
 }
 
 // Records 2 on, the steps of the loop below between the read and the write.
 void ClsAtualiza::convertCashRecord() {
-    record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger);
+    fields::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger);
     addCashAmounts();
-    record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6);
-    record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10);
+    fields::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6);
+    fields::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10);
 }
 
 void ClsAtualiza::addCashAmounts() {
     const std::uint32_t sum =
         addAmounts(readSingle(oldCash_, OldCash::kAmountA), readSingle(oldCash_, OldCash::kAmountB));
-    record::writeInt32(newCash_, NewCash::kValue2.offset, static_cast<std::int32_t>(sum));
+    fields::writeInt32(newCash_, NewCash::kValue2.offset, static_cast<std::int32_t>(sum));
 }
 
 void ClsAtualiza::atualizaCaixa(RunRecord& record) {
@@ -129,10 +129,10 @@ void ClsAtualiza::atualizaCaixa(RunRecord& record) {
         for (std::int32_t i = first; i <= last; ++i) {
             if (!convertedAhead) {
                 if (!step([&] { opened(data).read(i, oldCash_); })) return;
-                if (!step([&] { record::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger); })) return;
+                if (!step([&] { fields::copyField(oldCash_, OldCash::kInteger, newCash_, NewCash::kInteger); })) return;
                 if (!step([&] { addCashAmounts(); })) return;
-                if (!step([&] { record::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6); })) return;
-                if (!step([&] { record::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10); })) return;
+                if (!step([&] { fields::copyField(oldCash_, OldCash::kValueC, newCash_, NewCash::kValue6); })) return;
+                if (!step([&] { fields::copyField(oldCash_, OldCash::kValueD, newCash_, NewCash::kValue10); })) return;
                 if (!step([&] { opened(temp).write(i, newCash_); })) return;
             }
             if (!step([&] {

@@ -73,8 +73,8 @@ void ClsAtualiza::stampDate(std::size_t index) {
     auto& dateRecord = dateRecords_.at(index);
     const platform::CalendarDate today = platform_.clock.today();
     const std::string shortDate = platform_.clock.formatShortDate(today);
-    record::writeInt32(dateRecord, kDateNumberOffset, converteData(shortDate, today));
-    record::writeInt16(dateRecord, kZeroOffset, 0);
+    fields::writeInt32(dateRecord, kDateNumberOffset, converteData(shortDate, today));
+    fields::writeInt16(dateRecord, kZeroOffset, 0);
 }
 
 void ClsAtualiza::salvaDataLivrosCx() {

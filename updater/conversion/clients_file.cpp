@@ -8,8 +8,8 @@
 namespace renovex {
 
 namespace {
-using record::ArrayField;
-using record::Field;
+using fields::ArrayField;
+using fields::Field;
 
 struct OldClient {
     static constexpr std::size_t kLength = kClientsFile.oldLength;
@@ -84,11 +84,11 @@ static_assert(NewClient::kNumber31.offset + NewClient::kNumber31.width == NewCli
 
 }  // namespace
 
-void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertClientRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldClient;
     using New = NewClient;
-    using record::assignCleaned;
-    using record::copyField;
+    using fields::assignCleaned;
+    using fields::copyField;
     auto& cleaner = context.cleaner;
 
     assignCleaned(oldRecord, Old::kText1, newRecord, New::kText1, cleaner);
@@ -117,14 +117,14 @@ void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, 
     copyField(oldRecord, Old::kNumber27, newRecord, New::kNumber27);
     copyField(oldRecord, Old::kNumber28, newRecord, New::kNumber28);
 
-    record::copyCountedList(oldRecord, Old::kCountA20, Old::kListA21, newRecord, New::kCountA20, New::kListA21);
-    record::copyCountedList(oldRecord, Old::kCountB22, Old::kListB23, newRecord, New::kCountB22, New::kListB23);
+    fields::copyCountedList(oldRecord, Old::kCountA20, Old::kListA21, newRecord, New::kCountA20, New::kListA21);
+    fields::copyCountedList(oldRecord, Old::kCountB22, Old::kListB23, newRecord, New::kCountB22, New::kListB23);
 
-    record::setNumber(newRecord, New::kNumber30, 0);
-    record::setNumber(newRecord, New::kNumber31, 0);
-    record::setNumber(newRecord, New::kMemoNumber14, 0);
+    fields::setNumber(newRecord, New::kNumber30, 0);
+    fields::setNumber(newRecord, New::kNumber31, 0);
+    fields::setNumber(newRecord, New::kMemoNumber14, 0);
 
-    record::saveFreeText(cleaner.tiraNulos(record::readTextField(oldRecord, Old::kFreeText14)), newRecord,
+    fields::saveFreeText(cleaner.tiraNulos(fields::readTextField(oldRecord, Old::kFreeText14)), newRecord,
                          New::kMemoNumber14, context.memos);
 }
 

@@ -5,7 +5,7 @@
 
 #include "platform/failure.hpp"
 
-namespace renovex::record {
+namespace renovex::fields {
 
 Field ArrayField::element(std::int32_t index) const {
     checkIndex(index, size);
@@ -58,4 +58,4 @@ void saveFreeText(std::string text, Bytes to, Field memoNumberField, MemoStore& 
     writeInt32(to, memoNumberField.offset, memoNumber);
 }
 
-}  // namespace renovex::record
+}  // namespace renovex::fields

@@ -9,7 +9,7 @@
 #include "conversion/record_bytes.hpp"
 #include "conversion/record_converter.hpp"
 
-namespace renovex::record {
+namespace renovex::fields {
 
 struct Field {
     std::size_t offset;
@@ -48,4 +48,4 @@ void setNumber(Bytes to, Field target, std::int32_t value);
 // store has answered, so it never holds a half-made value.
 void saveFreeText(std::string text, Bytes to, Field memoNumberField, MemoStore& memos);
 
-}  // namespace renovex::record
+}  // namespace renovex::fields

@@ -8,8 +8,8 @@
 namespace renovex {
 
 namespace {
-using record::ArrayField;
-using record::Field;
+using fields::ArrayField;
+using fields::Field;
 
 struct OldDependant {
     static constexpr std::size_t kLength = kDependantsFile.oldLength;
@@ -78,11 +78,11 @@ struct NewDependant {
 };
 }  // namespace
 
-void convertDependantRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertDependantRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldDependant;
     using New = NewDependant;
-    using record::assignCleaned;
-    using record::copyField;
+    using fields::assignCleaned;
+    using fields::copyField;
     auto& cleaner = context.cleaner;
 
     assignCleaned(oldRecord, Old::kText2, newRecord, New::kText2, cleaner);
@@ -113,13 +113,13 @@ void convertDependantRecord(record::ConstBytes oldRecord, record::Bytes newRecor
     copyField(oldRecord, Old::kNumber27, newRecord, New::kNumber27);
 
     // Elements after the count keep what the previous record left.
-    record::copyCountedList(oldRecord, Old::kListCount21, Old::kList22, newRecord, New::kListCount21, New::kList22);
+    fields::copyCountedList(oldRecord, Old::kListCount21, Old::kList22, newRecord, New::kListCount21, New::kList22);
 
-    record::setNumber(newRecord, New::kNumber29, 0);
-    record::setNumber(newRecord, New::kNumber30, 0);
-    record::setNumber(newRecord, New::kMemoNumber15, 0);
+    fields::setNumber(newRecord, New::kNumber29, 0);
+    fields::setNumber(newRecord, New::kNumber30, 0);
+    fields::setNumber(newRecord, New::kMemoNumber15, 0);
 
-    record::saveFreeText(cleaner.tiraNulos(record::readTextField(oldRecord, Old::kFreeText15)), newRecord,
+    fields::saveFreeText(cleaner.tiraNulos(fields::readTextField(oldRecord, Old::kFreeText15)), newRecord,
                          New::kMemoNumber15, context.memos);
 }
 

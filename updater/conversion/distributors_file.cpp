@@ -10,7 +10,7 @@
 namespace renovex {
 
 namespace {
-using record::Field;
+using fields::Field;
 
 struct OldDistributor {
     static constexpr std::size_t kLength = kDistributorsFile.oldLength;
@@ -48,14 +48,14 @@ static_assert(NewDistributor::kMemoNumber254.offset + NewDistributor::kMemoNumbe
               NewDistributor::kLength);
 }  // namespace
 
-void convertDistributorRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertDistributorRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldDistributor;
     using New = NewDistributor;
-    using record::assignCleaned;
+    using fields::assignCleaned;
     auto& cleaner = context.cleaner;
 
     assignCleaned(oldRecord, Old::kText104, newRecord, New::kText129, cleaner);
-    record::copyField(oldRecord, Old::kNumber100, newRecord, New::kNumber125);
+    fields::copyField(oldRecord, Old::kNumber100, newRecord, New::kNumber125);
     assignCleaned(oldRecord, Old::kText40, newRecord, New::kText65, cleaner);
     assignCleaned(oldRecord, Old::kText124, newRecord, New::kText149, cleaner);
 
@@ -67,10 +67,10 @@ void convertDistributorRecord(record::ConstBytes oldRecord, record::Bytes newRec
     assignCleaned(oldRecord, Old::kText164, newRecord, New::kText189, cleaner);
     assignCleaned(oldRecord, Old::kText139, newRecord, New::kText164, cleaner);
 
-    record::assignText(newRecord, New::kEmptyText229.offset, New::kEmptyText229.width, std::string());
-    record::setNumber(newRecord, New::kMemoNumber254, 0);
+    fields::assignText(newRecord, New::kEmptyText229.offset, New::kEmptyText229.width, std::string());
+    fields::setNumber(newRecord, New::kMemoNumber254, 0);
 
-    record::saveFreeText(cleaner.tiraNulos(record::readTextField(oldRecord, Old::kFreeText204)), newRecord,
+    fields::saveFreeText(cleaner.tiraNulos(fields::readTextField(oldRecord, Old::kFreeText204)), newRecord,
                          New::kMemoNumber254, context.memos);
 }
 

@@ -179,8 +179,8 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
             index_.length = indexLength;
         }
         std::uint8_t entry[kIndexRecordLength] = {};
-        record::writeInt32(entry, kStartOffset, position);
-        record::writeInt32(entry, kLengthOffset, textLength);
+        fields::writeInt32(entry, kStartOffset, position);
+        fields::writeInt32(entry, kLengthOffset, textLength);
         if (ahead_.active) {
             if (!ahead_.kept()) ahead_.before = {textsBefore, indexLength};
             keep(position, bytes, memoNumber, entry);

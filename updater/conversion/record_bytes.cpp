@@ -5,7 +5,7 @@
 
 #include "platform/failure.hpp"
 
-namespace renovex::record {
+namespace renovex::fields {
 
 namespace {
 void requireRange(std::size_t size, std::size_t offset, std::size_t width) {
@@ -65,4 +65,4 @@ void checkIndex(std::int32_t index, std::int32_t size) {
     if (index < 1 || index > size) throw platform::Failure(platform::ErrorNumber::SubscriptOutOfRange);
 }
 
-}  // namespace renovex::record
+}  // namespace renovex::fields

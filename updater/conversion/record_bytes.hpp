@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace renovex::record {
+namespace renovex::fields {
 
 using Bytes = std::span<std::uint8_t>;
 using ConstBytes = std::span<const std::uint8_t>;
@@ -29,4 +29,4 @@ void assignText(Bytes record, std::size_t offset, std::size_t width, const std::
 // out-of-range failure for an index outside 1..size.
 void checkIndex(std::int32_t index, std::int32_t size);
 
-}  // namespace renovex::record
+}  // namespace renovex::fields

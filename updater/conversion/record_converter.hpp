@@ -20,15 +20,15 @@ struct ConverterContext {
     std::int32_t recordNumber = 0;
 };
 
-using RecordConverter = std::function<void(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context)>;
+using RecordConverter = std::function<void(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context)>;
 
 // One function per data file, each in its own source file.
-void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertClientRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertDependantRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertSealRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertDistributorRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
-void convertStoreRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context);
+void convertSettingsRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertClientRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertDependantRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertTapeRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertSealRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertDistributorRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+void convertStoreRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
 
 }  // namespace renovex

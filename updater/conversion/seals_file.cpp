@@ -8,7 +8,7 @@
 namespace renovex {
 
 namespace {
-using record::Field;
+using fields::Field;
 
 struct OldSeal {
     static constexpr std::size_t kLength = kSealsFile.oldLength;
@@ -25,8 +25,8 @@ struct Table {
     static constexpr std::int32_t kSecondSize = 15;
 
     Field entry(std::int32_t first, std::int32_t second) const {
-        record::checkIndex(first, kFirstSize);
-        record::checkIndex(second, kSecondSize);
+        fields::checkIndex(first, kFirstSize);
+        fields::checkIndex(second, kSecondSize);
         const auto position = static_cast<std::size_t>((second - 1) * kFirstSize + (first - 1));
         return {offset + position * entryWidth, entryWidth};
     }
@@ -49,24 +49,24 @@ static_assert(OldSeal::kNumber29.offset + OldSeal::kNumber29.width == OldSeal::k
 static_assert(NewSeal::kNumber393.offset + NewSeal::kNumber393.width == NewSeal::kLength);
 }  // namespace
 
-void convertSealRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertSealRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldSeal;
     using New = NewSeal;
 
     // A record number beyond 16 bits fails with an overflow instead of wrapping.
-    record::setNumber(newRecord, New::kRecordNumber, context.recordNumber);
-    record::assignCleaned(oldRecord, Old::kText, newRecord, New::kText, context.cleaner);
-    record::copyField(oldRecord, Old::kNumber29, newRecord, New::kNumber387);
+    fields::setNumber(newRecord, New::kRecordNumber, context.recordNumber);
+    fields::assignCleaned(oldRecord, Old::kText, newRecord, New::kText, context.cleaner);
+    fields::copyField(oldRecord, Old::kNumber29, newRecord, New::kNumber387);
     for (std::int32_t first = 1; first <= Table::kFirstSize; ++first) {
         for (std::int32_t second = 1; second <= Table::kSecondSize; ++second) {
-            record::copyField(oldRecord, Old::kTableValue, newRecord, New::kCopiedTable.entry(first, second));
-            record::setNumber(newRecord, New::kOnesTable.entry(first, second), 1);
-            record::setNumber(newRecord, New::kZerosTable.entry(first, second), 0);
+            fields::copyField(oldRecord, Old::kTableValue, newRecord, New::kCopiedTable.entry(first, second));
+            fields::setNumber(newRecord, New::kOnesTable.entry(first, second), 1);
+            fields::setNumber(newRecord, New::kZerosTable.entry(first, second), 0);
         }
     }
-    record::setNumber(newRecord, New::kNumber391, 1);
-    record::setNumber(newRecord, New::kNumber389, 0);
-    record::setNumber(newRecord, New::kNumber393, 0);
+    fields::setNumber(newRecord, New::kNumber391, 1);
+    fields::setNumber(newRecord, New::kNumber389, 0);
+    fields::setNumber(newRecord, New::kNumber393, 0);
 }
 
 }  // namespace renovex

@@ -9,8 +9,8 @@
 namespace renovex {
 
 namespace {
-using record::ArrayField;
-using record::Field;
+using fields::ArrayField;
+using fields::Field;
 
 // A group: two 2-byte values followed by a list of five 2-byte numbers.
 struct Group {
@@ -82,23 +82,23 @@ static_assert(NewSettings::kClearedTable94.offset + NewSettings::kClearedTable94
               NewSettings::kClearedArray218.offset);
 
 // Elements 1 to 10 as they were, then 11 to 15 each a copy of element 10.
-void widenList(record::ConstBytes oldRecord, ArrayField oldList, record::Bytes newRecord, ArrayField newList) {
+void widenList(fields::ConstBytes oldRecord, ArrayField oldList, fields::Bytes newRecord, ArrayField newList) {
     for (std::int32_t i = 1; i <= oldList.size; ++i) {
-        record::copyField(oldRecord, oldList.element(i), newRecord, newList.element(i));
+        fields::copyField(oldRecord, oldList.element(i), newRecord, newList.element(i));
     }
 }
 
-void repeatLastElement(record::ConstBytes oldRecord, ArrayField oldList, record::Bytes newRecord, ArrayField newList) {
+void repeatLastElement(fields::ConstBytes oldRecord, ArrayField oldList, fields::Bytes newRecord, ArrayField newList) {
     for (std::int32_t i = oldList.size + 1; i <= newList.size; ++i) {
-        record::copyField(oldRecord, oldList.element(oldList.size), newRecord, newList.element(i));
+        fields::copyField(oldRecord, oldList.element(oldList.size), newRecord, newList.element(i));
     }
 }
 }  // namespace
 
-void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& /*context*/) {
+void convertSettingsRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& /*context*/) {
     using Old = OldSettings;
     using New = NewSettings;
-    using record::copyField;
+    using fields::copyField;
 
     copyField(oldRecord, Old::kNumber194, newRecord, New::kNumber224);
     for (std::int32_t i = 1; i <= Old::kTextTable.size; ++i) {
@@ -106,7 +106,7 @@ void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord
     }
 
     copyField(oldRecord, Old::kCountABC, newRecord, New::kCountABC);
-    const std::int32_t count = record::readInt16(oldRecord, Old::kCountABC.offset);
+    const std::int32_t count = fields::readInt16(oldRecord, Old::kCountABC.offset);
     for (std::int32_t i = 1; i <= count; ++i) {
         copyField(oldRecord, Old::kListA.element(i), newRecord, New::kListA.element(i));
         copyField(oldRecord, Old::kListB.element(i), newRecord, New::kListB.element(i));
@@ -127,11 +127,11 @@ void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord
     copyField(oldRecord, Old::kGroup3.secondValue(), newRecord, New::kGroup3.secondValue());
     copyField(oldRecord, Old::kGroup1.secondValue(), newRecord, New::kGroup1.secondValue());
 
-    record::setNumber(newRecord, New::kNumber1110, 0);
-    record::setNumber(newRecord, New::kNumber1210, 0);
+    fields::setNumber(newRecord, New::kNumber1110, 0);
+    fields::setNumber(newRecord, New::kNumber1210, 0);
     for (const Group& added : {New::kGroup5, New::kGroup6, New::kGroup7}) {
-        record::setNumber(newRecord, added.firstValue(), 0);
-        record::setNumber(newRecord, added.secondValue(), 0);
+        fields::setNumber(newRecord, added.firstValue(), 0);
+        fields::setNumber(newRecord, added.secondValue(), 0);
     }
 
     widenList(oldRecord, Old::kList1, newRecord, New::kList1);
@@ -144,9 +144,9 @@ void convertSettingsRecord(record::ConstBytes oldRecord, record::Bytes newRecord
     copyField(oldRecord, Old::kNumber0, newRecord, New::kNumber0);
     copyField(oldRecord, Old::kNumber2, newRecord, New::kNumber2);
 
-    record::clearField(newRecord, New::kClearedTable94);
-    record::clearField(newRecord, New::kClearedArray218);
-    record::setNumber(newRecord, New::kNumber222, 0);
+    fields::clearField(newRecord, New::kClearedTable94);
+    fields::clearField(newRecord, New::kClearedArray218);
+    fields::setNumber(newRecord, New::kNumber222, 0);
 }
 
 }  // namespace renovex

@@ -8,7 +8,7 @@
 namespace renovex {
 
 namespace {
-using record::Field;
+using fields::Field;
 
 // Both layouts agree up to offset 285.
 struct StoreFields {
@@ -42,10 +42,10 @@ static_assert(NewStore::kMemoNumber286.offset + NewStore::kMemoNumber286.width =
 static_assert(StoreFields::kText261.offset + StoreFields::kText261.width == 286);
 }  // namespace
 
-void convertStoreRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertStoreRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldStore;
     using New = NewStore;
-    using record::copyField;
+    using fields::copyField;
 
     copyField(oldRecord, Old::kText164, newRecord, New::kText164);
     copyField(oldRecord, Old::kNumber160, newRecord, New::kNumber160);
@@ -60,9 +60,9 @@ void convertStoreRecord(record::ConstBytes oldRecord, record::Bytes newRecord, C
     copyField(oldRecord, Old::kText261, newRecord, New::kText261);
     copyField(oldRecord, Old::kText224, newRecord, New::kText224);
     copyField(oldRecord, Old::kText199, newRecord, New::kText199);
-    record::setNumber(newRecord, New::kMemoNumber286, 0);
+    fields::setNumber(newRecord, New::kMemoNumber286, 0);
 
-    record::saveFreeText(record::readTextField(oldRecord, Old::kFreeText286), newRecord, New::kMemoNumber286,
+    fields::saveFreeText(fields::readTextField(oldRecord, Old::kFreeText286), newRecord, New::kMemoNumber286,
                          context.memos);
 }
 

@@ -11,8 +11,8 @@
 namespace renovex {
 
 namespace {
-using record::ArrayField;
-using record::Field;
+using fields::ArrayField;
+using fields::Field;
 
 struct OldTape {
     static constexpr std::size_t kLength = kTapesFile.oldLength;
@@ -103,16 +103,16 @@ std::int32_t narrowedTo16Bits(std::int32_t value) {
 }
 }  // namespace
 
-void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, ConverterContext& context) {
+void convertTapeRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context) {
     using Old = OldTape;
     using New = NewTape;
-    using record::assignCleaned;
-    using record::copyField;
+    using fields::assignCleaned;
+    using fields::copyField;
     auto& cleaner = context.cleaner;
 
     // Checked before anything of the record is assigned.
-    record::setNumber(newRecord, New::kNarrowNumber66,
-                      narrowedTo16Bits(record::readInt32(oldRecord, Old::kWideNumber125.offset)));
+    fields::setNumber(newRecord, New::kNarrowNumber66,
+                      narrowedTo16Bits(fields::readInt32(oldRecord, Old::kWideNumber125.offset)));
     copyField(oldRecord, Old::kNumber169, newRecord, New::kNumber138);
     assignCleaned(oldRecord, Old::kText52, newRecord, New::kText50, cleaner);
     copyField(oldRecord, Old::kNumber137, newRecord, New::kNumber106);
@@ -123,14 +123,14 @@ void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, Co
     assignCleaned(oldRecord, Old::kText0, newRecord, New::kText0, cleaner);
 
     // Elements after a count keep what the previous record left.
-    record::copyCountedList(oldRecord, Old::kCountA101, Old::kListA103, newRecord, New::kCountA78, New::kListA80);
+    fields::copyCountedList(oldRecord, Old::kCountA101, Old::kListA103, newRecord, New::kCountA78, New::kListA80);
 
     copyField(oldRecord, Old::kNumber167, newRecord, New::kNumber136);
     copyField(oldRecord, Old::kNumber59, newRecord, New::kNumber70);
     copyField(oldRecord, Old::kNumber149, newRecord, New::kNumber118);
     copyField(oldRecord, Old::kNumber123, newRecord, New::kNumber76);
 
-    const std::int32_t countB = record::readInt16(oldRecord, Old::kCountB171.offset);
+    const std::int32_t countB = fields::readInt16(oldRecord, Old::kCountB171.offset);
     for (std::int32_t i = 1; i <= countB; ++i) {
         copyField(oldRecord, Old::kListB1_173.element(i), newRecord, New::kListB1_142.element(i));
         copyField(oldRecord, Old::kListB2_183.element(i), newRecord, New::kListB2_152.element(i));
@@ -151,14 +151,14 @@ void convertTapeRecord(record::ConstBytes oldRecord, record::Bytes newRecord, Co
     copyField(oldRecord, Old::kNumber135, newRecord, New::kNumber104);
     copyField(oldRecord, Old::kNumber219, newRecord, New::kArrayC2_200.element(1));
 
-    record::setNumber(newRecord, New::kNumber64, 0);
-    record::setNumber(newRecord, New::kNumber62, 1);
-    record::setNumber(newRecord, New::kNumber184, 0);
+    fields::setNumber(newRecord, New::kNumber64, 0);
+    fields::setNumber(newRecord, New::kNumber62, 1);
+    fields::setNumber(newRecord, New::kNumber184, 0);
     copyField(oldRecord, Old::kNumber215, newRecord, New::kArrayC1_188.element(1));
     copyField(oldRecord, Old::kNumber221, newRecord, New::kArrayC3_206.element(1));
-    record::setNumber(newRecord, New::kMemoNumber72, 0);
+    fields::setNumber(newRecord, New::kMemoNumber72, 0);
 
-    record::saveFreeText(cleaner.tiraNulos(record::readTextField(oldRecord, Old::kFreeText61)), newRecord,
+    fields::saveFreeText(cleaner.tiraNulos(fields::readTextField(oldRecord, Old::kFreeText61)), newRecord,
                          New::kMemoNumber72, context.memos);
 }
 
