@@ -134,4 +134,69 @@ TEST(ResumePlan, ARecordedOriginalIsNeverReplaced) {
     }
 }
 
+TEST(ResumePlan, AFileInTheWayGoesOnlyWhenTheRecordProvesItTheUpdatesOwn) {
+    using A = renovex::InTheWayAction;
+    const record::Inicio run{"01/02/2026", "C:\\Lumitape", std::nullopt};
+    const record::Encontrado foundFirst{"DadosCli.ant", kOldBackup};
+    const std::string notAccounted = renovex::backupNotAccountedText("DadosCli.ant", "DadosCli.lpd");
+    const std::string notConverted = renovex::notConvertedByThisUpdateText("DadosCli.lpd");
+    struct Case {
+        const char* name;
+        std::vector<record::Event> events;
+        std::string inTheWay;
+        std::optional<FileFingerprint> original;
+        FileState state;
+        A action;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", {run, kStartKnown}, "DadosCli.ant", kOriginal, std::nullopt, A::Clear, ""},
+        {"the original itself", {run, run, kStartKnown}, "DadosCli.ant", kOriginal, kOriginal, A::Clear, ""},
+        {"first run: an older backup", {run, kStartKnown}, "DadosCli.ant", kOriginal, kOldBackup, A::Delete, ""},
+        {"resumed: the older backup the first run found", {run, foundFirst, run, kStartKnown}, "DadosCli.ant",
+         kOriginal, kOldBackup, A::Delete, ""},
+        {"resumed: a backup the record says nothing of", {run, run, kStartKnown}, "DadosCli.ant", kOriginal,
+         kOldBackup, A::Keep, notAccounted},
+        {"resumed: the converted file this update made", {run, kStartKnown, kWhole, run}, "DadosCli.lpd", kOriginal,
+         kConverted, A::Delete, ""},
+        {"resumed: a converted file this update did not make", {run, kStartKnown, kWhole, run}, "DadosCli.lpd",
+         kOriginal, kOther, A::Keep, notConverted},
+        {"first run: the recorded original, whatever the caller knows", {run, kStartKnown}, "DadosCli.ant",
+         std::nullopt, kOriginal, A::Keep, notAccounted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const renovex::InTheWayPlan plan =
+            renovex::planInTheWay(recordOf(c.events), c.inTheWay, "DadosCli.lpd", c.original, c.state);
+        EXPECT_EQ(plan.action, c.action);
+        EXPECT_EQ(plan.keptText, c.text);
+    }
+}
+
+TEST(ResumePlan, AResumedRunConvertsOnlyTheOldLayoutUnlessItIsTheRecordedOriginal) {
+    const record::Inicio run{"01/02/2026", "C:\\Lumitape", std::nullopt};
+    const FileFingerprint newLayout{2 * 347, 0x55555555u};
+    struct Case {
+        const char* name;
+        int runs;
+        std::optional<FileFingerprint> original;
+        FileState source;
+        bool converts;
+    };
+    const std::vector<Case> cases = {
+        {"first run: whatever it finds", 1, std::nullopt, newLayout, true},
+        {"resumed: the old layout", 2, std::nullopt, kOriginal, true},
+        {"resumed: nothing there, converted as empty", 2, std::nullopt, std::nullopt, true},
+        {"resumed: the new layout, not the original", 2, kOriginal, newLayout, false},
+        {"resumed: the new layout, but the recorded original", 2, newLayout, newLayout, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordedUpdate recorded = recordOf(std::vector<record::Event>(static_cast<std::size_t>(c.runs), run));
+        renovex::ConversionPlan plan;
+        plan.original = c.original;
+        EXPECT_EQ(renovex::mayConvertFrom(recorded, plan, "DadosCli.lpd", c.source), c.converts);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/resume_plan.hpp"
 
+#include "common/data_layout.hpp"
 #include "common/file_names.hpp"
 
 namespace renovex {
@@ -63,6 +64,34 @@ ConversionPlan planConversion(const RecordedUpdate& recorded, const std::string&
     plan.fromBackup = at != OriginalAt::Name;
     if (recorded.lastPassStarted == name) plan.memosBackTo = conversion.lastStart;
     return plan;
+}
+
+bool mayConvertFrom(const RecordedUpdate& recorded, const ConversionPlan& plan, const std::string& name,
+                    const FileState& source) {
+    const ConvertedFile* layout = convertedFileNamed(name);
+    const bool proven = plan.original && source == plan.original;
+    return recorded.runs <= 1 || proven || !source || layout == nullptr ||
+           layoutOf(*layout, source->length) != DataLayout::New;
+}
+
+InTheWayPlan planInTheWay(const RecordedUpdate& recorded, const std::string& name, const std::string& dataName,
+                          const std::optional<FileFingerprint>& original, const FileState& state) {
+    // Compared field by field: MinGW's optimiser takes an optional's value
+    // for unset here and refuses to build.
+    const FileFingerprint known = original.value_or(FileFingerprint{-1, 0});
+    if (!state || (state->length == known.length && state->crc32 == known.crc32)) return {};
+    bool proven = mayReplace(recorded, name, state);
+    if (proven && recorded.runs > 1) {
+        const auto found = recorded.foundInTheWay.find(name);
+        const auto conversion = recorded.conversions.find(dataName);
+        proven = (found != recorded.foundInTheWay.end() && found->second == state) ||
+                 (conversion != recorded.conversions.end() && conversion->second.madeThis(state));
+    }
+    if (!proven) {
+        return {InTheWayAction::Keep,
+                name == dataName ? notConvertedByThisUpdateText(name) : backupNotAccountedText(name, dataName)};
+    }
+    return {InTheWayAction::Delete, {}};
 }
 
 SetAsideAction planSetAside(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,

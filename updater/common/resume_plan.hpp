@@ -50,6 +50,31 @@ struct ConversionPlan {
 // `name`: the data file's name as the record knows it ("DadosCli.lpd").
 ConversionPlan planConversion(const RecordedUpdate& recorded, const std::string& name, const ConversionFiles& files);
 
+// Whether the conversion planned may begin from its source as it is now: a
+// resumed run converts only the old layout (a file converted already would
+// be ruined); a first run converts what it finds (a folder converted before
+// it has new settings, which stop it earlier).
+bool mayConvertFrom(const RecordedUpdate& recorded, const ConversionPlan& plan, const std::string& name,
+                    const FileState& source);
+
+// A file under the name a rename is about to take.
+enum class InTheWayAction {
+    Clear,   // nothing there, or the recorded original itself: the renames go on
+    Delete,  // proven to be the update's own: its fingerprint is recorded, then it goes
+    Keep,    // not proven: it stays, the operator is told, the renames wait for a later run
+};
+struct InTheWayPlan {
+    InTheWayAction action = InTheWayAction::Clear;
+    std::string keptText;  // the box for a file kept
+};
+
+// Never a recorded original; in a resumed run only an old backup as the
+// first run found it, or a converted file this update made. `name`: the
+// file in the way; `dataName`: the data file whose renames it blocks;
+// `original`: that data file's recorded original.
+InTheWayPlan planInTheWay(const RecordedUpdate& recorded, const std::string& name, const std::string& dataName,
+                          const std::optional<FileFingerprint>& original, const FileState& state);
+
 enum class SetAsideAction {
     SetAside,      // record the original's fingerprint, then rename it to its backup
     AlreadyAside,  // the backup is the recorded original

@@ -2,7 +2,6 @@
 
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
-#include "conversion/data_layout.hpp"
 #include "conversion/memo_store.hpp"
 #include "platform/failure.hpp"
 
@@ -43,11 +42,9 @@ void stopBox(platform::Platform& platform, const std::string& text) {
         platform::MessageBox{text, "Erro", platform::Buttons::Ok, platform::Icon::Stop, platform::DefaultButton::First});
 }
 
-// Deletes a file that is in the way, once its fingerprint is recorded, and
-// only when the record proves what it is: never a recorded original; in a
-// resumed run only an old backup as the first run found it, or a converted
-// file this update made. Anything else is kept, with a box that names it,
-// and the file's renames wait for a later run.
+// Deletes a file that is in the way, once its fingerprint is recorded, when
+// the plan proves it the update's own; keeps anything else, with a box that
+// names it, and the file's renames wait for a later run.
 InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& record, const std::string& path,
                         const std::string& name, const std::string& dataName,
                         std::optional<FileFingerprint> original) {
@@ -56,21 +53,11 @@ InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& r
     if (looked == StepResult::Aborted) return InTheWay::Aborted;
     // Not known: nothing is deleted unseen, and nothing is renamed over it.
     if (looked != StepResult::Done) return InTheWay::Kept;
-    // Compared field by field: MinGW's optimiser takes an optional's value
-    // for unset here and refuses to build.
-    const FileFingerprint known = original.value_or(FileFingerprint{-1, 0});
-    if (!state || (state->length == known.length && state->crc32 == known.crc32)) return InTheWay::Clear;
-    const RecordedUpdate& recorded = record.recorded();
-    bool proven = mayReplace(recorded, name, state);
-    if (proven && recorded.runs > 1) {
-        const auto found = recorded.foundInTheWay.find(name);
-        const auto conversion = recorded.conversions.find(dataName);
-        proven = (found != recorded.foundInTheWay.end() && found->second == state) ||
-                 (conversion != recorded.conversions.end() && conversion->second.madeThis(state));
-    }
-    if (!proven) {
-        stopBox(platform, name == dataName ? notConvertedByThisUpdateText(name) : backupNotAccountedText(name, dataName));
-        return InTheWay::Kept;
+    const InTheWayPlan plan = planInTheWay(record.recorded(), name, dataName, original, state);
+    switch (plan.action) {
+    case InTheWayAction::Clear: return InTheWay::Clear;
+    case InTheWayAction::Keep: stopBox(platform, plan.keptText); return InTheWay::Kept;
+    case InTheWayAction::Delete: break;
     }
     record.write(record::Apagando{name, state});
     return guard.proceed([&] { platform.files.remove(path); }) ? InTheWay::Clear : InTheWay::Aborted;
@@ -113,13 +100,7 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
         StepResult::Done) {
         return std::nullopt;
     }
-    // A resumed run converts only the old layout: a file converted already
-    // would be ruined. A first run converts what it finds, as always (a
-    // folder converted before it has new settings, which stop it earlier).
-    const ConvertedFile* layout = convertedFileNamed(names.name());
-    const bool proven = plan.original && source == plan.original;
-    if (record.recorded().runs > 1 && !proven && source && layout != nullptr &&
-        layoutOf(*layout, source->length) == DataLayout::New) {
+    if (!mayConvertFrom(record.recorded(), plan, names.name(), source)) {
         stopBox(platform, notConvertedByThisUpdateText(plan.fromBackup ? names.backupName : names.name()));
         return std::nullopt;
     }

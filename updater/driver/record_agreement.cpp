@@ -1,9 +1,9 @@
 #include "driver/record_agreement.hpp"
 
+#include "common/data_layout.hpp"
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
-#include "conversion/data_layout.hpp"
 #include "driver/virtual_store.hpp"
 
 namespace renovex {

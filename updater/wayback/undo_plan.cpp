@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "common/checksum.hpp"
+#include "common/data_layout.hpp"
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
-#include "conversion/data_layout.hpp"
 #include "platform/failure.hpp"
 
 namespace renovex {

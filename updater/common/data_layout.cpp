@@ -1,4 +1,4 @@
-#include "conversion/data_layout.hpp"
+#include "common/data_layout.hpp"
 
 namespace renovex {
 

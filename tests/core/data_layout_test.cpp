@@ -2,7 +2,7 @@
 // not be taken for one to convert, and an old file must not be refused.
 #include <gtest/gtest.h>
 
-#include "conversion/data_layout.hpp"
+#include "common/data_layout.hpp"
 
 namespace {
 
