@@ -154,7 +154,7 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
     case 26: return Cortada{};
     case 27: {
         const std::string name = input.ConsumeBool() ? std::string(converted(input)) : std::string(pick(input, newData));
-        return DesfazMantido{name, renovex::record::keptName(name)};
+        return DesfazMantido{name, renovex::keptName(name)};
     }
     default: {
         if (input.ConsumeBool()) return DesfazFim{DesfazFim::How::Completo};

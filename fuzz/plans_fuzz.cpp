@@ -122,7 +122,7 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
             require(false, "the way back removes a recorded original: " + name);
         }
         if (removal.keepAs) {
-            require(*removal.keepAs == renovex::record::keptName(name), "a file is kept under another name");
+            require(*removal.keepAs == renovex::keptName(name), "a file is kept under another name");
         } else if (renovex::isNewDataFile(name) && name != "Memos.lpd" && name != "RegMemos.lpd" &&
                    recorded.wayBack.removed.count(name) == 0) {
             const auto written = recorded.written.find(name);

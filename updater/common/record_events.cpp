@@ -1,218 +1,14 @@
 #include "common/record_events.hpp"
 
 #include <array>
-#include <charconv>
-#include <cstdio>
-#include <map>
 #include <utility>
 
+#include "common/record_format.hpp"
 #include "common/update_files.hpp"
 
 namespace renovex::record {
 
 namespace {
-
-bool isPlain(char c) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-    constexpr std::string_view kPlain = "._-,:/+()<>";
-    return kPlain.find(c) != std::string_view::npos;
-}
-
-std::string hex8(std::uint32_t value) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(value));
-    return text;
-}
-
-std::uint32_t crcOf(std::string_view text) {
-    Crc32 crc;
-    crc.add(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-    return crc.value();
-}
-
-template <class Number>
-std::optional<Number> numberIn(std::string_view text, int base = 10) {
-    Number number{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return number;
-}
-
-}  // namespace
-
-std::string quoted(std::string_view text) {
-    bool plain = !text.empty();
-    for (char c : text) plain = plain && isPlain(c);
-    if (plain) return std::string(text);
-    std::string out = "\"";
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
-        default:
-            if (byte < 0x20 || byte == 0x7F) {
-                char escaped[5];
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-    return out;
-}
-
-class LineWriter {
-public:
-    void word(std::string_view text) { add(quoted(text)); }
-    void value(std::string_view key, std::string_view text) { add(std::string(key) + "=" + quoted(text)); }
-    void number(std::string_view key, std::int64_t number) { add(std::string(key) + "=" + std::to_string(number)); }
-    void fingerprint(const FileFingerprint& fingerprint) {
-        number("tamanho", fingerprint.length);
-        add("crc32=" + hex8(fingerprint.crc32));
-    }
-    const std::string& text() const { return text_; }
-
-private:
-    void add(const std::string& token) { text_ += (text_.empty() ? "" : " ") + token; }
-    std::string text_;
-};
-
-class LineReader {
-public:
-    // Splits a line's body into words and key=value pairs; false when a
-    // quote is left open or an escape is malformed.
-    bool split(std::string_view body) {
-        std::size_t at = 0;
-        while (at < body.size()) {
-            if (body[at] == ' ') {
-                ++at;
-                continue;
-            }
-            std::string key;
-            std::size_t keyEnd = at;
-            while (keyEnd < body.size() && ((body[keyEnd] >= 'a' && body[keyEnd] <= 'z') ||
-                                            (body[keyEnd] >= '0' && body[keyEnd] <= '9') || body[keyEnd] == '-')) {
-                ++keyEnd;
-            }
-            if (keyEnd > at && keyEnd < body.size() && body[keyEnd] == '=') {
-                key = std::string(body.substr(at, keyEnd - at));
-                at = keyEnd + 1;
-            }
-            std::string text;
-            if (at < body.size() && body[at] == '"') {
-                if (!unquote(body, at, text)) return false;
-                if (at < body.size() && body[at] != ' ') return false;
-            } else {
-                while (at < body.size() && body[at] != ' ') {
-                    if (!isPlain(body[at])) return false;
-                    text += body[at++];
-                }
-            }
-            if (key.empty()) words_.push_back(std::move(text));
-            else if (!values_.emplace(std::move(key), std::move(text)).second) return false;
-        }
-        return true;
-    }
-
-    std::size_t wordCount() const { return words_.size(); }
-    const std::string* word(std::size_t index) const { return index < words_.size() ? &words_[index] : nullptr; }
-    void dropWords(std::size_t count) { words_.erase(words_.begin(), words_.begin() + static_cast<std::ptrdiff_t>(count)); }
-    const std::string* value(const std::string& key) const {
-        const auto found = values_.find(key);
-        return found == values_.end() ? nullptr : &found->second;
-    }
-    std::optional<std::int64_t> number(const std::string& key) const {
-        const std::string* text = value(key);
-        return text ? numberIn<std::int64_t>(*text) : std::nullopt;
-    }
-    std::optional<FileFingerprint> fingerprint(const std::string& prefix = "") const {
-        const std::optional<std::int64_t> length = number(prefix + "tamanho");
-        const std::string* crc = value(prefix + "crc32");
-        if (!length || *length < 0 || crc == nullptr || crc->size() != 8) return std::nullopt;
-        const std::optional<std::uint32_t> sum = numberIn<std::uint32_t>(*crc, 16);
-        if (!sum) return std::nullopt;
-        return FileFingerprint{*length, *sum};
-    }
-
-private:
-    static int hexDigit(char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        return -1;
-    }
-
-    static bool unquote(std::string_view body, std::size_t& at, std::string& text) {
-        ++at;  // the opening quote
-        while (at < body.size()) {
-            const char c = body[at++];
-            if (c == '"') return true;
-            if (c != '\\') {
-                text += c;
-                continue;
-            }
-            if (at >= body.size()) return false;
-            const char escaped = body[at++];
-            switch (escaped) {
-            case '"': text += '"'; break;
-            case '\\': text += '\\'; break;
-            case 'n': text += '\n'; break;
-            case 'r': text += '\r'; break;
-            case 't': text += '\t'; break;
-            case '0': text += '\0'; break;
-            case 'x': {
-                if (at + 2 > body.size()) return false;
-                const int high = hexDigit(body[at]);
-                const int low = hexDigit(body[at + 1]);
-                if (high < 0 || low < 0) return false;
-                text += static_cast<char>(high * 16 + low);
-                at += 2;
-                break;
-            }
-            default: return false;
-            }
-        }
-        return false;
-    }
-
-    std::vector<std::string> words_;
-    std::map<std::string, std::string> values_;
-};
-
-namespace {
-
-bool isPart(const std::string& part) {
-    if (part == kBringInPart || part == kRetirePart) return true;
-    for (const std::string& known : updateParts()) {
-        if (part == known) return true;
-    }
-    return false;
-}
-
-bool isPrintingOption(const std::string& option) {
-    for (const char* known : kPrintingOptionNames) {
-        if (option == known) return true;
-    }
-    return false;
-}
-
-// A file and its backup as the update pairs them.
-bool isBackupPair(const std::string& name, const std::string& backup) {
-    if (const ConvertedFile* converted = convertedFileNamed(name)) return backup == converted->backup();
-    if (const SetAsideFileName* setAside = setAsideFileNamed(name)) return backup == setAside->backup;
-    return false;
-}
-
-// What the way back may remove: files the update made.
-bool isRemovableName(const std::string& name) {
-    return isNewDataFile(name) || setAsideFileNamed(name) != nullptr || name == kCompressedProgramName;
-}
 
 std::optional<std::string> optionalValue(const LineReader& line, const char* key) {
     if (const std::string* value = line.value(key)) return *value;
@@ -245,7 +41,7 @@ struct PartCodec {
     static void write(const Part& e, LineWriter& line) { line.word(e.part); }
     static std::optional<Part> read(const LineReader& line) {
         const std::string* part = line.word(0);
-        if (part == nullptr || line.wordCount() != 1 || !isPart(*part)) return std::nullopt;
+        if (part == nullptr || line.wordCount() != 1 || !isUpdatePart(*part)) return std::nullopt;
         return Part{*part};
     }
 };
@@ -292,8 +88,7 @@ struct Codec<Convertido> {
         line.word(e.name);
         line.fingerprint(e.original);
         line.word("->");
-        line.number("novo-tamanho", e.converted.length);
-        line.value("novo-crc32", hex8(e.converted.crc32));
+        line.fingerprint(e.converted, "novo-");
         line.number("falhas", e.failures);
     }
     static std::optional<Convertido> read(const LineReader& line) {
@@ -346,7 +141,7 @@ struct Codec<Guardando> {
 };
 
 // "NAME tamanho=N crc32=X", the name in its role.
-template <class Named, bool (*valid)(const std::string&)>
+template <class Named, bool (*valid)(std::string_view)>
 struct FingerprintCodec {
     static void write(const Named& e, LineWriter& line) {
         line.word(e.name);
@@ -359,13 +154,6 @@ struct FingerprintCodec {
         return Named{*name, *fingerprint};
     }
 };
-bool isOldBackupName(const std::string& name) {
-    for (const ConvertedFile& file : kConvertedFiles) {
-        if (name == file.backup()) return true;
-    }
-    return name == kPreviousProgram.backup;
-}
-bool isWrittenName(const std::string& name) { return setAsideFileNamed(name) != nullptr || isNewDataFile(name); }
 template <>
 struct Codec<Encontrado> : FingerprintCodec<Encontrado, isOldBackupName> {
     static constexpr const char* keyword = "encontrado";
@@ -396,14 +184,12 @@ struct Codec<DesfazMantido> {
     static std::optional<DesfazMantido> read(const LineReader& line) {
         const std::string* name = line.word(0);
         if (line.wordCount() != 3 || *line.word(1) != "->" || *line.word(2) != keptName(*name)) return std::nullopt;
-        if (convertedFileNamed(*name) == nullptr && setAsideFileNamed(*name) == nullptr && !isNewDataFile(*name)) {
-            return std::nullopt;
-        }
+        if (!isLiveFileName(*name)) return std::nullopt;
         return DesfazMantido{*name, *line.word(2)};
     }
 };
 
-template <class Named, bool (*valid)(const std::string&)>
+template <class Named, bool (*valid)(std::string_view)>
 struct NameCodec {
     static void write(const Named& e, LineWriter& line) { line.word(e.name); }
     static std::optional<Named> read(const LineReader& line) {
@@ -412,12 +198,6 @@ struct NameCodec {
         return Named{*name};
     }
 };
-bool isSetAsideName(const std::string& name) { return setAsideFileNamed(name) != nullptr; }
-bool isNewDataFileName(const std::string& name) { return isNewDataFile(name); }
-bool isTouchedFileName(const std::string& name) { return isTouchedName(name); }
-bool isRestorableName(const std::string& name) {
-    return convertedFileNamed(name) != nullptr || setAsideFileNamed(name) != nullptr;
-}
 
 template <>
 struct Codec<EmUso> {
@@ -428,7 +208,7 @@ struct Codec<EmUso> {
     }
     static std::optional<EmUso> read(const LineReader& line) {
         const std::string* name = line.word(0);
-        if (name == nullptr || !isTouchedFileName(*name)) return std::nullopt;
+        if (name == nullptr || !isTouchedName(*name)) return std::nullopt;
         if (line.wordCount() == 1) return EmUso{*name, false};
         if (line.wordCount() == 2 && *line.word(1) == "desconhecido") return EmUso{*name, true};
         return std::nullopt;
@@ -439,7 +219,7 @@ struct Codec<Ausente> : NameCodec<Ausente, isSetAsideName> {
     static constexpr const char* keyword = "ausente";
 };
 template <>
-struct Codec<Criado> : NameCodec<Criado, isNewDataFileName> {
+struct Codec<Criado> : NameCodec<Criado, isNewDataFile> {
     static constexpr const char* keyword = "criado";
 };
 template <>
@@ -563,7 +343,7 @@ struct Codec<Fim> {
                 std::size_t comma = missing->find(',', start);
                 if (comma == std::string::npos) comma = missing->size();
                 std::string part = missing->substr(start, comma - start);
-                if (!isPart(part)) return std::nullopt;
+                if (!isUpdatePart(part)) return std::nullopt;
                 end.missing.push_back(std::move(part));
                 start = comma + 1;
             }
@@ -685,12 +465,6 @@ struct Codec<DesfazFim> {
     }
 };
 
-// A file the update reads or replaces, which the store's program may have
-// written into its VirtualStore.
-bool isVirtualizableName(const std::string& name) {
-    return convertedFileNamed(name) != nullptr || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
-}
-
 template <>
 struct Codec<VirtualStore> {
     static constexpr const char* keyword = "virtualstore";
@@ -714,8 +488,7 @@ struct Codec<Virtual> {
         line.word(e.name);
         line.fingerprint(e.live);
         if (e.folderCopy) {
-            line.number("pasta-tamanho", e.folderCopy->length);
-            line.value("pasta-crc32", hex8(e.folderCopy->crc32));
+            line.fingerprint(*e.folderCopy, "pasta-");
         } else {
             line.value("pasta", "ausente");
         }
@@ -725,7 +498,7 @@ struct Codec<Virtual> {
         const auto live = line.fingerprint();
         const auto folderCopy = line.fingerprint("pasta-");
         const std::string* absent = line.value("pasta");
-        if (name == nullptr || line.wordCount() != 1 || !live || !isVirtualizableName(*name)) return std::nullopt;
+        if (name == nullptr || line.wordCount() != 1 || !live || !isLiveFileName(*name)) return std::nullopt;
         if (folderCopy && absent == nullptr) return Virtual{*name, *live, folderCopy};
         if (!folderCopy && absent != nullptr && *absent == "ausente" && line.value("pasta-tamanho") == nullptr) {
             return Virtual{*name, *live, std::nullopt};
@@ -798,7 +571,7 @@ struct Codec<DesfazVersaoVirtual> {
     }
 };
 template <>
-struct Codec<DesfazVirtual> : NameCodec<DesfazVirtual, isVirtualizableName> {
+struct Codec<DesfazVirtual> : NameCodec<DesfazVirtual, isLiveFileName> {
     static constexpr const char* keyword = "desfaz virtual";
 };
 
@@ -821,25 +594,7 @@ std::optional<Event> readAny(const std::string& first, const std::string& second
     return event;
 }
 
-constexpr std::size_t kChecksumWidth = 11;  // " [" + 8 hex digits + "]"
-
 }  // namespace
-
-std::string keptName(std::string_view name) {
-    return std::string(name) + ".depois";
-}
-
-const std::vector<std::string>& updateParts() {
-    static const std::vector<std::string> parts = [] {
-        std::vector<std::string> all = {part::kNewFiles};
-        for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
-        for (const char* name : {part::kCashDate, part::kOptions, part::kProgram, part::kVersion, part::kStartup}) {
-            all.emplace_back(name);
-        }
-        return all;
-    }();
-    return parts;
-}
 
 std::string format(const Event& event) {
     LineWriter line;
@@ -853,56 +608,34 @@ std::string format(const Event& event) {
             Codec<T>::write(e, line);
         },
         event);
-    return line.text() + " [" + hex8(crcOf(line.text())) + "]";
+    return line.closed();
 }
 
 std::optional<Event> parse(std::string_view text) {
-    if (text.size() <= kChecksumWidth) return std::nullopt;
-    const std::string_view body = text.substr(0, text.size() - kChecksumWidth);
-    const std::string_view checksum = text.substr(text.size() - kChecksumWidth);
-    if (checksum.substr(0, 2) != " [" || checksum.back() != ']') return std::nullopt;
-    const std::string_view digits = checksum.substr(2, 8);
-    for (char c : digits) {
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return std::nullopt;
-    }
-    const std::optional<std::uint32_t> sum = numberIn<std::uint32_t>(digits, 16);
-    if (!sum || *sum != crcOf(body)) return std::nullopt;
-    LineReader line;
-    if (!line.split(body) || line.wordCount() == 0) return std::nullopt;
-    const std::string first = *line.word(0);
-    const std::string second = line.wordCount() > 1 ? *line.word(1) : std::string();
-    return readAny(first, second, line, std::make_index_sequence<std::variant_size_v<Event>>());
+    std::optional<LineReader> line = LineReader::open(text);
+    if (!line || line->wordCount() == 0) return std::nullopt;
+    const std::string first = *line->word(0);
+    const std::string second = line->wordCount() > 1 ? *line->word(1) : std::string();
+    return readAny(first, second, *line, std::make_index_sequence<std::variant_size_v<Event>>());
 }
 
 ParsedRecord parseRecord(std::string_view text) {
+    const RecordLines split = splitRecord(text);
     ParsedRecord parsed;
-    std::size_t start = 0;
-    int number = 0;
+    parsed.tornTail = split.tornTail;
     std::optional<int> rejected;  // the last line left out, until the next line says why
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            // A crash cut the last line short: the change it announced never began.
-            parsed.tornTail = true;
-            break;
+    for (const RecordLine& line : split.lines) {
+        std::optional<Event> event = parse(line.text);
+        const bool endsTornLine = event && std::holds_alternative<Cortada>(*event);
+        // Only a line a later run marked as torn is explained; any other is damage.
+        if (rejected && !endsTornLine && !parsed.damagedLine) parsed.damagedLine = rejected;
+        rejected.reset();
+        if (event) {
+            parsed.events.push_back(std::move(*event));
+        } else {
+            ++parsed.rejectedLines;
+            rejected = line.number;
         }
-        ++number;
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.empty()) {
-            std::optional<Event> event = parse(line);
-            const bool endsTornLine = event && std::holds_alternative<Cortada>(*event);
-            // Only a line a later run marked as torn is explained; any other is damage.
-            if (rejected && !endsTornLine && !parsed.damagedLine) parsed.damagedLine = rejected;
-            rejected.reset();
-            if (event) {
-                parsed.events.push_back(std::move(*event));
-            } else {
-                ++parsed.rejectedLines;
-                rejected = number;
-            }
-        }
-        start = end + 1;
     }
     if (rejected && !parsed.damagedLine) parsed.damagedLine = rejected;
     return parsed;

@@ -1,13 +1,10 @@
 #pragma once
 // The run record's events: one type each, with its line's writer and reader
 // side by side, so that every keyword is written once and any value reads
-// back exactly. A line is "keyword words key=value ... [crc]": values that
-// are not plain words are quoted with backslash escapes (any byte, quotes,
-// NUL and line ends included), and the CRC-32 of the line closes it, so a
-// line torn by a crash or damaged afterwards is recognised and left out
-// instead of being guessed at. Names are accepted only in the role the
-// update gives them (common/update_files.hpp): no line can lead a run to a
-// file the update does not own.
+// back exactly. A line is "keyword words key=value ... [crc]", framed and
+// checksummed as common/record_format.hpp writes it. Names are accepted only
+// in the role the update gives them (common/update_files.hpp): no line can
+// lead a run to a file the update does not own.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,10 +16,6 @@
 #include "common/update_files.hpp"
 
 namespace renovex::record {
-
-// The words and values of one line, as the reader hands them to an event.
-class LineReader;
-class LineWriter;
 
 // A run of Renovex began: its day, the folder, the version it found.
 struct Inicio {
@@ -266,20 +259,5 @@ struct ParsedRecord {
 };
 // Every line of a record's text, in order.
 ParsedRecord parseRecord(std::string_view text);
-
-// A value as it stands in a line: bare when it is a plain word, otherwise
-// quoted with escapes. Exposed for the tests of hostile values.
-std::string quoted(std::string_view text);
-
-// The name a file the store changed after the update is kept under by the
-// way back ("DadosCli.lpd.depois").
-std::string keptName(std::string_view name);
-
-// The parts of an update as the record names them, in the order they run.
-const std::vector<std::string>& updateParts();
-// The parts only an installation with VirtualStore copies has: bringing the
-// copies in (before the new files), and retiring them (after the rest).
-inline constexpr const char* kBringInPart = part::kBringIn;
-inline constexpr const char* kRetirePart = part::kRetire;
 
 }  // namespace renovex::record

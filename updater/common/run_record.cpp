@@ -14,8 +14,8 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 using namespace record;
 
-// Each event's meaning for what a later run knows.
-struct Folder {
+// Each event's meaning for what a later run knows, added to the update.
+struct RecordedUpdateBuilder {
     RecordedUpdate& update;
 
     void operator()(const Inicio& e) {
@@ -106,6 +106,11 @@ struct Folder {
     }
 };
 
+void addEvents(RecordedUpdate& update, const std::vector<Event>& events) {
+    RecordedUpdateBuilder builder{update};
+    for (const Event& event : events) std::visit(builder, event);
+}
+
 platform::MessageBox recordBox(const std::string& path, const platform::Failure& failure) {
     return platform::MessageBox{"Não foi possível gravar o registro da atualização:\n" + path + "\n\n" +
                                     failure.description() +
@@ -119,8 +124,7 @@ platform::MessageBox recordBox(const std::string& path, const platform::Failure&
 
 RecordedUpdate foldEvents(const std::vector<Event>& events) {
     RecordedUpdate update;
-    Folder folder{update};
-    for (const Event& event : events) std::visit(folder, event);
+    addEvents(update, events);
     return update;
 }
 
@@ -205,8 +209,7 @@ void RunRecord::write(const std::vector<Event>& events) {
             if (answer != platform::Answer::Retry) throw RecordStopped{};
         }
     }
-    Folder folder{recorded_};
-    for (const Event& event : events) std::visit(folder, event);
+    addEvents(recorded_, events);
 }
 
 }  // namespace renovex

@@ -38,4 +38,64 @@ bool isTouchedName(std::string_view name) {
     return isDeletableName(name) || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
 }
 
+const std::vector<std::string>& updateParts() {
+    static const std::vector<std::string> parts = [] {
+        std::vector<std::string> all = {part::kNewFiles};
+        for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
+        for (const char* name : {part::kCashDate, part::kOptions, part::kProgram, part::kVersion, part::kStartup}) {
+            all.emplace_back(name);
+        }
+        return all;
+    }();
+    return parts;
+}
+
+bool isUpdatePart(std::string_view part) {
+    if (part == part::kBringIn || part == part::kRetire) return true;
+    for (const std::string& known : updateParts()) {
+        if (part == known) return true;
+    }
+    return false;
+}
+
+bool isPrintingOption(std::string_view option) {
+    for (const char* known : kPrintingOptionNames) {
+        if (option == known) return true;
+    }
+    return false;
+}
+
+bool isBackupPair(std::string_view name, std::string_view backup) {
+    if (const ConvertedFile* converted = convertedFileNamed(name)) return backup == converted->backup();
+    if (const SetAsideFileName* setAside = setAsideFileNamed(name)) return backup == setAside->backup;
+    return false;
+}
+
+bool isSetAsideName(std::string_view name) {
+    return setAsideFileNamed(name) != nullptr;
+}
+
+bool isOldBackupName(std::string_view name) {
+    for (const ConvertedFile& file : kConvertedFiles) {
+        if (name == file.backup()) return true;
+    }
+    return name == kPreviousProgram.backup;
+}
+
+bool isWrittenName(std::string_view name) {
+    return isSetAsideName(name) || isNewDataFile(name);
+}
+
+bool isRemovableName(std::string_view name) {
+    return isWrittenName(name) || name == kCompressedProgramName;
+}
+
+bool isRestorableName(std::string_view name) {
+    return convertedFileNamed(name) != nullptr || isSetAsideName(name);
+}
+
+bool isLiveFileName(std::string_view name) {
+    return convertedFileNamed(name) != nullptr || isWrittenName(name);
+}
+
 }  // namespace renovex

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace renovex {
 
@@ -17,6 +18,11 @@ inline std::string backupNameOf(std::string_view base) {
 }
 inline std::string temporaryNameOf(std::string_view base) {
     return std::string(base) + ".x";
+}
+// The way back keeps a file the store changed after the update under
+// name.depois ("DadosCli.lpd.depois") instead of removing it.
+inline std::string keptName(std::string_view name) {
+    return std::string(name) + ".depois";
 }
 
 // How many records a converted file holds.
@@ -101,6 +107,10 @@ inline constexpr const char* kStartup = "atalho";
 inline constexpr const char* kRetire = "virtualstore-fim";  // the VirtualStore copies retired
 }  // namespace part
 
+// The parts of an update as the record names them, in the order they run
+// (the VirtualStore's two aside: only an installation with copies has them).
+const std::vector<std::string>& updateParts();
+
 // The compressed program, copied into the installation and expanded there.
 inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";
 inline constexpr const char* kProgramName = kPreviousProgram.name;
@@ -115,9 +125,33 @@ bool isTouchedName(std::string_view name);
 // a converted file redone from its backup, or its own compressed copy.
 bool isDeletableName(std::string_view name);
 
-}  // namespace renovex
-
-namespace renovex {
 // The store program's printing options the update switches on.
 inline constexpr std::array<const char*, 2> kPrintingOptionNames = {"ImpNotaVda", "ImpNotaVdaCli"};
+
+// The roles a name read back from the run record may hold; a name outside
+// its role is refused, so no record can lead a run to a file the update
+// does not own.
+//
+// Any part of an update, the VirtualStore's two included.
+bool isUpdatePart(std::string_view part);
+bool isPrintingOption(std::string_view option);
+// A file and its backup as the update pairs them.
+bool isBackupPair(std::string_view name, std::string_view backup);
+// A file the program replacement sets aside.
+bool isSetAsideName(std::string_view name);
+// A backup the first run may have found already there (an old backup).
+bool isOldBackupName(std::string_view name);
+// A file the update puts its own bytes under: the expanded program, a
+// shipped file, a new data file.
+bool isWrittenName(std::string_view name);
+// What the way back may remove: files the update made.
+bool isRemovableName(std::string_view name);
+// What the way back puts back from a backup.
+bool isRestorableName(std::string_view name);
+// A name the store's program itself reads (no backup, temporary or
+// compressed copy): the update converts, replaces or makes it, the store may
+// have changed it after the update, and the store's program may have
+// written it into its VirtualStore.
+bool isLiveFileName(std::string_view name);
+
 }  // namespace renovex

@@ -81,7 +81,7 @@ private:
 
     // A name to keep a file under must be free, or this way back's own.
     std::optional<std::string> keepName(const std::string& name) {
-        const std::string kept = record::keptName(name);
+        const std::string kept = keptName(name);
         if (way().kept.count(name) == 0 && fileExists(files_, path(kept))) {
             plan_.problems.push_back(kept + ": já existe (guarde-o em outro lugar antes)");
         }
