@@ -16,6 +16,12 @@ namespace renovex {
 
 namespace {
 
+// The registry's calls answer false when the system refused them: a failure
+// the error box can offer to try again.
+void refusedUnless(bool changed) {
+    if (!changed) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+}
+
 class WayBackSteps {
 public:
     WayBackSteps(platform::Platform& platform, const std::string& folder, RunRecord& record,
@@ -118,11 +124,8 @@ private:
     }
 
     void restoreVirtualizedVersion() {
-        const bool done = step("Restaurando a versão no VirtualStore do registro", [&] {
-                              if (!undoVirtualizedVersion(platform_, recorded_)) {
-                                  throw platform::Failure(platform::ErrorNumber::PermissionDenied);
-                              }
-                          }) &&
+        const bool done = step("Restaurando a versão no VirtualStore do registro",
+                               [&] { refusedUnless(undoVirtualizedVersion(platform_, recorded_)); }) &&
                           note(record::DesfazVersaoVirtual{*recorded_.previousVirtualVersion});
         outcome(done, "versão no VirtualStore do registro como antes",
                 "a versão no VirtualStore do registro não voltou a ser como era");
@@ -178,12 +181,10 @@ private:
         const bool done =
             step("Restaurando a versão no registro", [&] {
                 std::string version = recorded_.previousVersion.value_or("");
-                const bool changed =
-                    hadOne ? gravaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
-                                                kVersionValue, version)
-                           : apagaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
-                                                kVersionValue);
-                if (!changed) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+                refusedUnless(hadOne ? gravaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
+                                                          kVersionValue, version)
+                                     : apagaValorRegistro(platform_.registry, platform::kHiveLocalMachine, kProductKey,
+                                                          kVersionValue));
             }) &&
             note(record::DesfazVersao{recorded_.previousVersion});
         outcome(done, hadOne ? "versão " + *recorded_.previousVersion : "versão removida do registro",
