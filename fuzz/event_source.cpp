@@ -57,7 +57,7 @@ int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRang
 
 std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
 
-std::string part(FuzzedDataProvider& input) { return pick(input, updateParts()); }
+std::string part(FuzzedDataProvider& input) { return pick(input, renovex::updateParts()); }
 
 std::string option(FuzzedDataProvider& input) { return pick(input, renovex::kPrintingOptionNames); }
 
