@@ -9,8 +9,8 @@
 #include "driver/preflight.hpp"
 #include "driver/record_agreement.hpp"
 #include "driver/registry_values.hpp"
-#include "driver/version_check.hpp"
 #include "driver/update_texts.hpp"
+#include "driver/version_check.hpp"
 
 namespace renovex {
 
