@@ -1,28 +1,40 @@
 #!/usr/bin/env bash
 # Runs every test of the project and ends with the line "N passed, M failed",
 # or "N passed, M failed, K skipped" after naming each skip and its reason
-# (exit code 0 only when nothing failed):
-#   1. the native suites: debug build with address and undefined-behaviour
-#      sanitizers, run by ctest;
+# (exit code 0 only when nothing failed). A suite's cases count one by one.
+#   ./run-tests.sh           the full run (CI's):
+#   1. the native suites, every case, in the build with the address and
+#      undefined-behaviour sanitizers (preset debug, optimised at -O1 so the
+#      sweeps reach their thousands of states in minutes), run by ctest;
 #   2. the end-to-end run of the Linux programs in a pseudo-terminal, and
 #      updates killed at many points and run again (strace kills them);
 #      the benchmark once on a small installation; every fuzz target for a
 #      bounded time (fuzz/run.sh), its corpus replayed first;
-#   3. the Windows suites, cross-built and run under Wine, and the end-to-end
-#      run of the Windows programs, under the regional settings of a
-#      Brazilian Windows (pt-BR); the end-to-end run again under an English one,
-#      and again with Wine reporting Windows XP; the shipped programs checked
-#      to import only what Windows XP SP3 has (the check first shown to
-#      refuse programs that import later functions).
+#   3. the Windows suites, every case, cross-built and run under Wine, and
+#      the end-to-end run of the Windows programs, under the regional
+#      settings of a Brazilian Windows (pt-BR); the end-to-end run again
+#      under an English one, and again with Wine reporting Windows XP; the
+#      shipped programs checked to import only what Windows XP SP3 has (the
+#      check first shown to refuse programs that import later functions).
 #      Where 32-bit programs run, the 32-bit build runs under 32-bit Wine;
 #      elsewhere a 64-bit build of the same sources under 64-bit Wine (the
-#      shipped 32-bit programs are still built and checked). RENOVEX_WINE=32
-#      or RENOVEX_WINE=64 forces one or the other.
+#      shipped 32-bit programs are still built and checked, their suites
+#      not built). RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
+#   ./run-tests.sh --quick   the edit loop: every native case, in the
+#      optimised build without sanitizers (preset release), nothing else.
+# Before the closing line it prints how long each stage took.
 # It first installs what is missing (tools/install-deps.sh, as ./demo.sh
 # does; a quick check when nothing is), so it runs on a fresh clone of a fresh
 # Debian machine. RENOVEX_NATIVE_ONLY=1 leaves the Windows part out of both.
 set -uo pipefail
 cd "$(dirname "$0")"
+
+quick=0
+case ${1:-} in
+"") ;;
+--quick) quick=1 ;;
+*) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 
 jobs=${RENOVEX_JOBS:-$(nproc)}
 passed=0
@@ -34,10 +46,28 @@ trap 'rm -rf "$logs"' EXIT
 # One line per skip: "what: why".
 skips=$logs/skips
 : >"$skips"
+# One line per stage: "seconds name".
+stages=$logs/stages
+: >"$stages"
 
 skip() {  # WHAT WHY
     skipped=$((skipped + 1))
     echo "$1: $2" >>"$skips"
+}
+
+pass_or_fail() {  # STATUS
+    if [ "$1" -eq 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+
+# Times each stage: "stage NAME" ends the one before and starts the next.
+stage_name=""
+stage_start=0
+stage() {  # NAME (none: the last one ends)
+    local now=$SECONDS
+    [ -z "$stage_name" ] || echo "$((now - stage_start)) $stage_name" >>"$stages"
+    stage_name=${1:-}
+    stage_start=$now
+    [ -z "$stage_name" ] || echo "==== run-tests: $stage_name"
 }
 
 # Adds the skips a script announced on its output ("SKIP: what: why").
@@ -48,52 +78,69 @@ count_script_skips() {  # LOG
     done < <(sed -n 's/^SKIP: //p' "$1")
 }
 
-# Adds ctest's result, read from its log, to the counts: a test that did
-# not run is a skip, named with the reason its output gave (from ctest's
-# LastTest.log in TEST_DIR), never a pass. A run that reached no summary
-# counts as one failure.
-count_ctest() {  # LOG LABEL TEST_DIR
-    local summary total failures names name reason
-    summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -1)
-    if [ -z "$summary" ]; then
-        echo "run-tests: $2: ctest gave no summary" >&2
-        failed=$((failed + 1))
-        return
-    fi
-    failures=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
-    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
-    names=$(sed -nE 's/^\s*[0-9]+ - (.+) \((Skipped|Disabled|Not Run)\)$/\1/p' "$1")
-    while IFS= read -r name; do
-        [ -n "$name" ] || continue
-        reason=$(skip_reason "$3/Testing/Temporary/LastTest.log" "$name")
-        skip "$2: $name" "${reason:-no reason given}"
-        total=$((total - 1))
-    done <<<"$names"
-    passed=$((passed + total - failures))
-    failed=$((failed + failures))
+# Runs a build's suites with ctest and adds their cases to the counts, each
+# by its own name (tools/count-test-cases.py reads the shards' reports): a
+# case that did not run is a skip with the reason it gave, never a pass; a
+# shard that ended without its report counts as a failure.
+run_suites() {  # LABEL BUILD_DIR CTEST_COMMAND...
+    local label=$1 build=$2 line
+    shift 2
+    rm -rf "$build/tests/test-results"
+    "$@" 2>&1 | tee "$logs/ctest.log"
+    while IFS= read -r line; do
+        case $line in
+        FAILED:*) echo "run-tests: $line" >&2 ;;
+        SKIP:*) echo "${line#SKIP: }" >>"$skips" && skipped=$((skipped + 1)) ;;
+        *' passed, '*) read -r p _ f _ s _ <<<"$line" && passed=$((passed + p)) failed=$((failed + f)) ;;
+        esac
+    done < <(python3 tools/count-test-cases.py "$logs/ctest.log" "$build/tests/test-results" "$label")
 }
 
-# The reason a skipped GoogleTest case gave: the line after its "Skipped".
-skip_reason() {  # LAST_TEST_LOG NAME
-    [ -f "$1" ] || return 0
-    awk -v name="$2" '
-        /^[0-9]+\/[0-9]+ Testing: / { current = ($3 == name) }
-        current && said { print; exit }
-        current && / Skipped$/ { said = 1 }
-    ' "$1" | tr -d '\r'
+closing() {
+    stage
+    echo "stage times:"
+    local seconds name total=0
+    while read -r seconds name; do
+        printf '  %-44s %4d s\n' "$name" "$seconds"
+        total=$((total + seconds))
+    done <"$stages"
+    printf '  %-44s %4d s\n' "all" "$total"
+    if [ "$skipped" -gt 0 ]; then
+        sed 's/^/skipped: /' "$skips"
+        echo "$passed passed, $failed failed, $skipped skipped"
+    else
+        echo "$passed passed, $failed failed"
+    fi
+    [ "$failed" -eq 0 ]
+    exit
 }
 
 # ---- 0. what the machine lacks ----
+stage "install"
 if ! ./tools/install-deps.sh; then
     echo "run-tests: tools/install-deps.sh failed" >&2
     failed=$((failed + 1))
 fi
 
+# ---- the quick run: every native case, optimised, nothing else ----
+if [ "$quick" = 1 ]; then
+    stage "native build (release)"
+    if cmake --preset release >/dev/null && cmake --build --preset release -j"$jobs"; then
+        stage "native suites (release)"
+        run_suites "native suites" build/release ctest --preset release -j"$jobs"
+    else
+        echo "run-tests: the native release build failed" >&2
+        failed=$((failed + 1))
+    fi
+    closing
+fi
+
 # ---- 1. native suites ----
+stage "native build (sanitizers)"
 if cmake --preset debug >/dev/null && cmake --build --preset debug -j"$jobs"; then
-    ctest --preset debug -j"$jobs" 2>&1 | tee "$logs/native.log"
-    count_ctest "$logs/native.log" "native suites" build/debug
     native_built=1
+    stage "native suites (sanitizers)"
+    run_suites "native suites" build/debug ctest --preset debug -j"$jobs"
 else
     echo "run-tests: the native debug build failed" >&2
     failed=$((failed + 1))
@@ -103,29 +150,27 @@ fi
 # ---- 2. end-to-end run of the Linux programs ----
 # A check a script cannot run on this machine is named on its output as a
 # skip ("SKIP: what: why"), counted below.
-if [ "$native_built" = 1 ] && python3 tests/e2e/native_e2e.py build/debug 2>&1 | tee "$logs/native_e2e.log"; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-fi
-count_script_skips "$logs/native_e2e.log"
+stage "end-to-end (Linux)"
+status=1
+[ "$native_built" = 0 ] || { python3 tests/e2e/native_e2e.py build/debug 2>&1 | tee "$logs/native_e2e.log"; status=${PIPESTATUS[0]}; }
+pass_or_fail "$status"
+[ ! -f "$logs/native_e2e.log" ] || count_script_skips "$logs/native_e2e.log"
 # Interrupted updates must end as uninterrupted ones.
-if [ "$native_built" = 1 ] && python3 tests/e2e/kill_resume.py build/debug 2>&1 | tee "$logs/kill_resume.log"; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-fi
-count_script_skips "$logs/kill_resume.log"
+stage "kills (Linux)"
+status=1
+[ "$native_built" = 0 ] || { python3 tests/e2e/kill_resume.py build/debug 2>&1 | tee "$logs/kill_resume.log"; status=${PIPESTATUS[0]}; }
+pass_or_fail "$status"
+[ ! -f "$logs/kill_resume.log" ] || count_script_skips "$logs/kill_resume.log"
 
 # The benchmark on a small installation, once: shows that it works (it
 # asserts no time).
-if [ "$native_built" = 1 ] && ./tools/benchmark.sh --quick --build build/debug; then
-    passed=$((passed + 1))
-else
-    failed=$((failed + 1))
-fi
+stage "benchmark (small)"
+status=1
+[ "$native_built" = 0 ] || { ./tools/benchmark.sh --quick --build build/debug; status=$?; }
+pass_or_fail "$status"
 
 # ---- 2b. every reader fuzzed for a bounded time, its corpus replayed ----
+stage "fuzz (build and run)"
 ./fuzz/run.sh 2>&1 | tee "$logs/fuzz.log"
 fuzz_summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$logs/fuzz.log" | tail -1)
 if [ -n "$fuzz_summary" ]; then
@@ -140,32 +185,34 @@ fi
 # RENOVEX_NATIVE_ONLY=1 skips them (a machine without Wine).
 if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     . tools/windows/wine-env.sh
-    # Chosen here once; both scripts below inherit the choice.
+    # Chosen here once; the scripts below inherit the choice.
     if wine_choose; then
-        ./tools/windows/run-windows-tests.sh build/windows build/windows64 2>&1 | tee "$logs/windows.log"
-        count_ctest "$logs/windows.log" "Windows suites" "build/$WINE_PRESET"
-        # The real programs under Wine and Xvfb, on a generated installation,
-        # as a Brazilian store's Windows runs them, then an English one.
-        for locale in pt_BR.UTF-8 C.UTF-8; do
-            if ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug 2>&1 |
-                tee "$logs/e2e-wine.log"; then
-                passed=$((passed + 1))
-            else
-                failed=$((failed + 1))
-            fi
-            count_script_skips "$logs/e2e-wine.log"
-        done
-        # Wine reporting Windows XP (5.1), to 64-bit programs too: no path
-        # of the programs may depend on the version.
-        if ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 --windows-version winxp "build/$WINE_PRESET" build/debug; then
-            passed=$((passed + 1))
+        stage "Windows builds"
+        if ./tools/windows/run-windows-tests.sh --build build/windows build/windows64; then
+            stage "Windows suites (Wine)"
+            run_suites "Windows suites" "build/$WINE_PRESET" \
+                ./tools/windows/run-windows-tests.sh --run build/windows build/windows64
+            [ "${RENOVEX_WINE_SWEEPS:-sample}" = all ] ||
+                skip "Windows suites: seven cases in eight of the sweeps" \
+                    "run under Wine with RENOVEX_WINE_SWEEPS=all (a third of a second each there); all run natively"
+            # The real programs under Wine and Xvfb, on a generated installation,
+            # as a Brazilian store's Windows runs them, then an English one.
+            stage "Wine runs"
+            for locale in pt_BR.UTF-8 C.UTF-8; do
+                ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug 2>&1 |
+                    tee "$logs/e2e-wine.log"
+                pass_or_fail "${PIPESTATUS[0]}"
+                count_script_skips "$logs/e2e-wine.log"
+            done
+            # Wine reporting Windows XP (5.1), to 64-bit programs too: no path
+            # of the programs may depend on the version.
+            ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 --windows-version winxp "build/$WINE_PRESET" build/debug
+            pass_or_fail $?
+            # The store's data in the user's VirtualStore, stale copies in the folder.
+            ./tools/windows/e2e-wine-virtualstore.sh "build/$WINE_PRESET" build/debug
+            pass_or_fail $?
         else
-            failed=$((failed + 1))
-        fi
-        # The store's data in the user's VirtualStore, stale copies in the folder.
-        if ./tools/windows/e2e-wine-virtualstore.sh "build/$WINE_PRESET" build/debug; then
-            passed=$((passed + 1))
-        else
+            echo "run-tests: the Windows builds failed" >&2
             failed=$((failed + 1))
         fi
     else
@@ -173,25 +220,14 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     fi
     # The shipped programs load on Windows XP SP3; the check itself must
     # refuse programs that import what XP lacks. No Wine needed.
-    if ./tools/windows/check-xp-imports.sh --self-test; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-    fi
-    if ./tools/windows/check-xp-imports.sh build/windows/updater/Renovex.exe build/windows/desfaz/Desfaz.exe \
-        build/windows/placeholder/LumitapeTemp.exe; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-    fi
+    stage "XP import check"
+    ./tools/windows/check-xp-imports.sh --self-test
+    pass_or_fail $?
+    ./tools/windows/check-xp-imports.sh build/windows/updater/Renovex.exe build/windows/desfaz/Desfaz.exe \
+        build/windows/placeholder/LumitapeTemp.exe
+    pass_or_fail $?
 else
     skip "Windows suites and runs under Wine" "RENOVEX_NATIVE_ONLY=1"
 fi
 
-if [ "$skipped" -gt 0 ]; then
-    sed 's/^/skipped: /' "$skips"
-    echo "$passed passed, $failed failed, $skipped skipped"
-else
-    echo "$passed passed, $failed failed"
-fi
-[ "$failed" -eq 0 ]
+closing

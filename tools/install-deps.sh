@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 . tools/debian-packages.sh
 
 install_missing \
-    build-essential cmake g++ googletest libgtest-dev libgmock-dev \
+    build-essential cmake ninja-build g++ googletest libgtest-dev libgmock-dev \
     libmspack-dev mscompress python3 strace tmux time ca-certificates \
     clang libclang-rt-dev
 

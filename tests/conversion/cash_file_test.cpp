@@ -8,7 +8,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::cash {
 namespace {
 
 using platform::Answer;
@@ -335,4 +335,4 @@ TEST_F(CashFile, MoreThan32767RecordsConvertNothingAndLeaveTheCashFileInPlace) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::cash

@@ -7,7 +7,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::cashbook {
 namespace {
 
 using platform::Answer;
@@ -155,4 +155,4 @@ TEST_F(CashbookDate, FailuresArePutToTheOperatorStepByStep) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::cashbook

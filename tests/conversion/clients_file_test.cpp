@@ -7,7 +7,7 @@
 #include "platform/failure.hpp"
 #include "support/record_fixture.hpp"
 
-namespace convtest {
+namespace convtest::clients {
 namespace {
 
 using platform::Answer;
@@ -204,4 +204,4 @@ TEST(ClientPass, ListCountAboveItsArrayFailsAfterCopyingTen) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::clients

@@ -4,7 +4,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::dependants {
 namespace {
 
 constexpr std::size_t kOldLength = 363;
@@ -116,4 +116,4 @@ TEST_F(DependantsFile, MemoNumbersContinueAfterTheClientsAndBlankTextsSaveNothin
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::dependants

@@ -3,7 +3,7 @@
 #include "conversion/record_converter.hpp"
 #include "converter_test_support.hpp"
 
-namespace convtest {
+namespace convtest::distributors {
 namespace {
 
 constexpr std::size_t kOldLength = 254;
@@ -62,4 +62,4 @@ TEST_F(DistributorsFile, BlankFreeTextsSaveNothing) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::distributors

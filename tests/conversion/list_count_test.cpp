@@ -12,7 +12,7 @@
 #include "converter_test_support.hpp"
 #include "support/test_names.hpp"
 
-namespace convtest {
+namespace convtest::list_count {
 namespace {
 
 // A list a count governs: where its elements are, old and new, their width
@@ -116,4 +116,4 @@ INSTANTIATE_TEST_SUITE_P(
     testsupport::ByName());
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::list_count

@@ -5,6 +5,7 @@
 #include "pass_fixture.hpp"
 #include "support/record_fixture.hpp"
 
+namespace new_data_files_test {
 namespace {
 
 using platform::Answer;
@@ -100,3 +101,4 @@ TEST(NewDataFiles, AbortInTheStepsOwnDialogLeavesTheRestUnmade) {
 }
 
 }  // namespace
+}  // namespace new_data_files_test

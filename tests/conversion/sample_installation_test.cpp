@@ -10,7 +10,7 @@
 #include "platform/failure.hpp"
 #include "sample/sample_installation.hpp"
 
-namespace convtest {
+namespace convtest::generated {
 namespace {
 
 std::map<std::string, Bytes> byName(const std::vector<sample::SampleFile>& files) {
@@ -156,4 +156,4 @@ TEST(SampleInstallationFiles, WrittenFilesMatchAndAreNeverOverwrittenUnasked) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::generated

@@ -4,7 +4,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::seals {
 namespace {
 
 constexpr std::size_t kOldLength = 31;
@@ -88,4 +88,4 @@ TEST_F(SealsFile, ARecordNumberBeyond16BitsFailsInsteadOfWrapping) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::seals

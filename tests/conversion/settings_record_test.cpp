@@ -4,7 +4,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::settings {
 namespace {
 
 constexpr std::size_t kOldLength = 1136;
@@ -131,4 +131,4 @@ TEST_F(SettingsRecord, ACountAbove10FailsAtElement11AfterCopyingTheFirstTen) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::settings

@@ -3,7 +3,7 @@
 #include "conversion/record_converter.hpp"
 #include "converter_test_support.hpp"
 
-namespace convtest {
+namespace convtest::store {
 namespace {
 
 constexpr std::size_t kOldLength = 326;
@@ -55,4 +55,4 @@ TEST_F(StoreFile, TheFreeTextIsTrimmedButNotCleaned) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::store

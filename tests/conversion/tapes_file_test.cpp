@@ -4,7 +4,7 @@
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
 
-namespace convtest {
+namespace convtest::tapes {
 namespace {
 
 constexpr std::size_t kOldLength = 223;
@@ -186,4 +186,4 @@ TEST_F(TapesFile, TextsLoseTheirNulsAndBlankFreeTextsSaveNothing) {
 }
 
 }  // namespace
-}  // namespace convtest
+}  // namespace convtest::tapes

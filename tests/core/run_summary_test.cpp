@@ -13,6 +13,7 @@
 #include "sequence_fixture.hpp"
 #include "support/failure_script.hpp"
 
+namespace run_summary_test {
 namespace {
 
 using platform::Answer;
@@ -135,3 +136,4 @@ TEST(RunSummary, TellsWhatTheUpdateDidFromItsRecordAndFiles) {
 }
 
 }  // namespace
+}  // namespace run_summary_test

@@ -8,6 +8,7 @@
 #include "driver/virtual_store.hpp"
 #include "support/scripted_platform.hpp"
 
+namespace virtual_store_plan_test {
 namespace {
 
 using renovex::BringInAction;
@@ -90,3 +91,4 @@ TEST(VirtualStoreSpace, TheLiveCopiesAreCountedNotTheStaleOnes) {
 }
 
 }  // namespace
+}  // namespace virtual_store_plan_test

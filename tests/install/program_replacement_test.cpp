@@ -12,6 +12,7 @@
 #include "support/record_text.hpp"
 #include "support/scripted_platform.hpp"
 
+namespace program_replacement_test {
 namespace {
 
 using platform::Answer;
@@ -279,3 +280,4 @@ TEST(AtualizaPrograma, RetryRepeatsTheFailedStepAndAFailedReportIsGuardedToo) {
 }
 
 }  // namespace
+}  // namespace program_replacement_test

@@ -9,6 +9,7 @@
 #include "reg_file_format.hpp"
 #include "reg_hive.hpp"
 
+namespace reg_file_test {
 namespace {
 
 using platform::posix::formatRegFile;
@@ -156,3 +157,4 @@ TEST(RegFileText, EmptyFileIsAnEmptyHive) {
 }
 
 }  // namespace
+}  // namespace reg_file_test

@@ -13,6 +13,7 @@
 #include "support/failure_script.hpp"
 #include "support/test_names.hpp"
 
+namespace virtual_store_update_test {
 namespace {
 
 using namespace virtualstoretest;
@@ -319,3 +320,4 @@ INSTANTIATE_TEST_SUITE_P(Reconciliation, FaultDuringVirtualStoreUpdate, testing:
                          testsupport::ByName());
 
 }  // namespace
+}  // namespace virtual_store_update_test

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 install_missing \
     g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 xvfb xdotool mscompress imagemagick icoutils \
-    googletest cmake make
+    googletest cmake ninja-build make
 generate_locale "$wine_store_locale"
 
 # Optional: without it the tests still run, under 64-bit Wine with

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows programs and test suites and runs every suite under
 # Wine, on a private prefix and a private X server.
-#   tools/windows/run-windows-tests.sh [WINDOWS_BUILD [WINDOWS64_BUILD]]
+#   tools/windows/run-windows-tests.sh [--build | --run] [WINDOWS_BUILD [WINDOWS64_BUILD]]
+# --build only builds and checks the programs; --run only runs the suites of
+# a build made before (./run-tests.sh times the two apart); neither: both.
+# RENOVEX_WINE_SWEEPS=all runs every case of the sweeps too (by default one
+# in eight: see tests/CMakeLists.txt).
 # WINDOWS_BUILD: the "windows" preset's 32-bit build (default build/windows),
 # whose Renovex.exe, Desfaz.exe and LumitapeTemp.exe are the programs shipped: they are
 # built and their files checked on every machine. The suites run on the build
@@ -10,6 +14,12 @@
 # the same sources (WINDOWS64_BUILD, default build/windows64) under 64-bit
 # Wine. RENOVEX_WINE=32 or RENOVEX_WINE=64 forces one or the other.
 set -euo pipefail
+build=1
+run=1
+case ${1:-} in
+--build) run=0 && shift ;;
+--run) build=0 && shift ;;
+esac
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 absolute() { case $1 in /*) echo "$1" ;; *) echo "$source_dir/$1" ;; esac; }
@@ -19,17 +29,24 @@ build64=$(absolute "${2:-build/windows64}")
 . "$here/xvfb.sh"
 
 wine_choose
-cmake --preset windows -S "$source_dir" -B "$build32" >/dev/null
 if [ "$WINE_BITS" = 32 ]; then
-    cmake --build "$build32" -j2
     tests_build=$build32
 else
-    # Only the shipped programs: the suites come from the 64-bit build, whose
-    # resource tests read these files.
-    cmake --build "$build32" --target Renovex Desfaz LumitapeTemp -j2
-    cmake --preset windows64 -S "$source_dir" -B "$build64" -DRENOVEX_SHIPPED_BUILD="$build32" >/dev/null
-    cmake --build "$build64" -j2
     tests_build=$build64
+fi
+jobs=$(nproc)
+
+if [ "$build" = 1 ]; then
+cmake --preset windows -S "$source_dir" -B "$build32" >/dev/null
+if [ "$WINE_BITS" = 32 ]; then
+    cmake --build "$build32" -j"$jobs"
+else
+    # Only the shipped programs: the suites come from the 64-bit build, whose
+    # resource tests read these files; the 32-bit suites, which cannot run
+    # here, are not built.
+    cmake --build "$build32" --target Renovex Desfaz LumitapeTemp -j"$jobs"
+    cmake --preset windows64 -S "$source_dir" -B "$build64" -DRENOVEX_SHIPPED_BUILD="$build32" >/dev/null
+    cmake --build "$build64" -j"$jobs"
 fi
 
 # The shipped programs: 32-bit GUI programs that run with nothing installed
@@ -61,6 +78,8 @@ for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.ex
     check_program "$build32/$program" i686-w64-mingw32-objdump yes
     [ "$WINE_BITS" = 32 ] || check_program "$build64/$program" x86_64-w64-mingw32-objdump no
 done
+fi
+[ "$run" = 1 ] || exit 0
 
 wine_env_setup "$tests_build/wine"
 xvfb_start
@@ -75,4 +94,8 @@ wine_boot
 
 # Each test runs once: a failure stands. Only a Wine that never started the
 # program is started again, by wine-run.sh, which says so in the output.
-ctest --test-dir "$tests_build" --output-on-failure --timeout 300 -j2
+# Of the sweeps, one case in eight runs unless RENOVEX_WINE_SWEEPS=all (see
+# tests/CMakeLists.txt: each case costs a third of a second under Wine).
+leave_out=(-LE wine-sweep-rest)
+[ "${RENOVEX_WINE_SWEEPS:-sample}" != all ] || leave_out=()
+ctest --test-dir "$tests_build" --output-on-failure -j"$jobs" "${leave_out[@]}"

@@ -93,6 +93,8 @@ inline constexpr std::array<const char*, 11> kNewDataFiles = {
 // back, and their index.
 inline constexpr const char* kMemoTextsName = "Memos.lpd";
 inline constexpr const char* kMemoIndexName = "RegMemos.lpd";
+// One index entry per memo: its 1-based start in the texts and its length.
+inline constexpr std::size_t kMemoIndexEntryLength = 8;
 
 // The parts of an update besides one per converted file, as the record
 // names them (the conversions go by their files' names).

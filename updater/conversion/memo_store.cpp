@@ -15,7 +15,7 @@ namespace renovex {
 
 namespace {
 
-constexpr std::size_t kIndexRecordLength = 8;
+constexpr std::size_t kIndexRecordLength = kMemoIndexEntryLength;
 constexpr std::size_t kStartOffset = 0;
 constexpr std::size_t kLengthOffset = 4;
 

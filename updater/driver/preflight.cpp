@@ -26,8 +26,6 @@ constexpr std::int64_t kRecordAllowance = 64 * 1024;
 // What nothing above accounts for: the folder's own entries, a system file
 // growing meanwhile.
 constexpr std::int64_t kMargin = 1024 * 1024;
-// One RegMemos.lpd record per memo.
-constexpr std::int64_t kMemoIndexEntry = 8;
 constexpr std::int64_t kMegabyte = 1024 * 1024;
 
 std::int64_t allocated(std::int64_t bytes) {
@@ -167,7 +165,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         }
     }
     needs.add(memoTexts);
-    needs.add(memoEntries * kMemoIndexEntry);
+    needs.add(memoEntries * static_cast<std::int64_t>(kMemoIndexEntryLength));
     if (!recorded.done(part::kProgram)) {
         const std::string package = platform.application.programFolder();
         const std::string compressed = package + "\\" + kCompressedProgramName;

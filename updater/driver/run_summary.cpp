@@ -8,7 +8,6 @@ namespace renovex {
 
 namespace {
 
-constexpr std::int64_t kMemoIndexEntry = 8;
 std::string counted(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -30,7 +29,8 @@ std::string memosLine(platform::FileSystem& files, const std::string& folder) {
     try {
         const std::string index = folder + "\\" + kMemoIndexName;
         if (!fileExists(files, index)) return {};
-        return "Memos guardados: " + std::to_string(files.fileLength(index) / kMemoIndexEntry) +
+        const std::int64_t entries = files.fileLength(index) / static_cast<std::int64_t>(kMemoIndexEntryLength);
+        return "Memos guardados: " + std::to_string(entries) +
                " (Memos.lpd e RegMemos.lpd)";
     } catch (const platform::Failure& failure) {
         return "Memos guardados: ilegível (" + failure.description() + ")";
