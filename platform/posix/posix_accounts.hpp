@@ -8,9 +8,8 @@ namespace platform::posix {
 class PosixAccounts final : public Accounts {
 public:
     OperatorAccount desktopOperator() override;
-    std::optional<std::string> virtualStoreFolder(const std::string&) override { return std::nullopt; }
+    VirtualizationFacts virtualizationFacts(const std::string&, const std::string&) override { return {}; }
     std::vector<AccountVirtualStore> otherVirtualStoreFolders(const std::string&) override { return {}; }
-    std::optional<RegistryLocation> virtualizedMachineKey(const std::string&) override { return std::nullopt; }
 };
 
 }  // namespace platform::posix

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -217,6 +218,19 @@ public:
     void syncFolder(const std::string& folder) override {
         UniqueFd fd = openOrRaise(host(folder), O_RDONLY | O_DIRECTORY);
         if (::fsync(fd.get()) != 0) raiseErrno(errno);
+    }
+
+    WriteTime lastWritten(const std::string& path) override {
+        const struct stat info = lstatOrRaise(host(path));
+        WriteTime written;
+        written.seconds = static_cast<std::int64_t>(info.st_mtime);
+        struct tm local {};
+        if (::localtime_r(&info.st_mtime, &local) != nullptr) {
+            written.day = CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+            written.hour = local.tm_hour;
+            written.minute = local.tm_min;
+        }
+        return written;
     }
 
     std::vector<std::string> list(const std::string& pattern, bool includeFolders) override {

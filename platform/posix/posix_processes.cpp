@@ -1,11 +1,15 @@
 #include "posix_processes.hpp"
 
+#include <dirent.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +75,43 @@ std::uint32_t PosixProcesses::getShortPathName(const std::string& longPath, std:
     std::copy(shortForm.begin(), shortForm.end(), buffer.begin());
     buffer[shortForm.size()] = '\0';
     return static_cast<std::uint32_t>(shortForm.size());
+}
+
+namespace {
+
+// The name the kernel keeps for a process: its program file's, cut to 15 bytes.
+std::string commandNameOf(const std::string& process) {
+    std::ifstream comm(process + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+}  // namespace
+
+bool PosixProcesses::programRunning(const std::string& programFile) {
+    const std::string hostFile = posixfs::resolvedHostPath(posixfs::hostPathFor(driveRoot_, programFile));
+    struct stat file {};
+    if (::stat(hostFile.c_str(), &file) != 0) return false;  // no program file: nothing runs from it
+    const std::string programName = hostFile.substr(hostFile.find_last_of('/') + 1).substr(0, 15);
+    const std::unique_ptr<DIR, int (*)(DIR*)> processes(::opendir("/proc"), ::closedir);
+    if (!processes) throw Failure(ErrorNumber::PathNotFound);
+    while (const dirent* entry = ::readdir(processes.get())) {
+        const std::string_view name = entry->d_name;
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        struct stat running {};
+        const std::string process = "/proc/" + std::string(name);
+        if (::stat((process + "/exe").c_str(), &running) == 0) {
+            if (running.st_dev == file.st_dev && running.st_ino == file.st_ino) return true;
+            continue;
+        }
+        // Another user's process, whose program file cannot be read: one of
+        // the file's name may be this one. One that ended meanwhile is none.
+        if (errno == EACCES && commandNameOf(process) == programName) return true;
+    }
+    return false;
 }
 
 }  // namespace platform::posix

@@ -20,6 +20,9 @@ public:
     // A path whose names exist only in another case (found as the file
     // system finds them) gives the host path spelled as on the disk.
     std::uint32_t getShortPathName(const std::string& longPath, std::string& buffer) override;
+    // Every process's program file (/proc/PID/exe) compared with the file
+    // by identity, so any path to it matches.
+    bool programRunning(const std::string& programFile) override;
 
 private:
     std::string driveRoot_;

@@ -198,6 +198,25 @@ public:
         return *attributes & kReportedAttributes;
     }
 
+    WriteTime lastWritten(const std::string& path) override {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(root_.nativePath(path).c_str(), GetFileExInfoStandard, &data)) failWithLastError();
+        // FILETIME counts 100 ns from 1601; the difference to 1970 in those units.
+        constexpr std::uint64_t kTicksTo1970 = 116444736000000000ull;
+        const std::uint64_t ticks =
+            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+        WriteTime written;
+        written.seconds = static_cast<std::int64_t>(ticks / 10000000ull) - static_cast<std::int64_t>(kTicksTo1970 / 10000000ull);
+        FILETIME local{};
+        SYSTEMTIME parts{};
+        if (FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) && FileTimeToSystemTime(&local, &parts)) {
+            written.day = CalendarDate{parts.wYear, parts.wMonth, parts.wDay};
+            written.hour = parts.wHour;
+            written.minute = parts.wMinute;
+        }
+        return written;
+    }
+
     void closeAll() override { table_.closeAll(); }
 
     std::int64_t freeSpace(const std::string& folder) override {

@@ -1,11 +1,13 @@
 #pragma once
 // The operator: the account that owns the desktop's shell (the shell's
-// process token), which is not this program's when an administrator who is
-// not the operator approved its elevation. Its profile gives the
-// VirtualStore; its hive under HKEY_USERS its settings. Only what Windows
-// XP SP3 exports is imported: the one later call (the final path of a
-// folder) is looked up at run time, and where it is missing (XP) nothing is
-// virtualized, as XP virtualizes nothing.
+// process token, read with the debug privilege an administrator holds), or
+// else the account of this program's session; not this program's when an
+// administrator who is not the operator approved its elevation. Its profile
+// gives the VirtualStore; its hive under HKEY_USERS its settings. When
+// neither can be found, the operator is "not found", never guessed. Only
+// what Windows XP SP3 exports is imported: later calls (the final path of a
+// folder, a process's image name) and the session's user (wtsapi32.dll) are
+// looked up at run time.
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +22,8 @@ public:
     Win32Accounts();
 
     OperatorAccount desktopOperator() override { return operator_; }
-    std::optional<std::string> virtualStoreFolder(const std::string& folder) override;
+    VirtualizationFacts virtualizationFacts(const std::string& folder, const std::string& programFile) override;
     std::vector<AccountVirtualStore> otherVirtualStoreFolders(const std::string& folder) override;
-    std::optional<RegistryLocation> virtualizedMachineKey(const std::string& machineSubKey) override;
 
     // The root of the operator's settings: HKEY_CURRENT_USER, or the
     // operator's hive when this program runs as another account.
@@ -33,8 +34,9 @@ public:
 
 private:
     OperatorAccount operator_;
-    std::wstring operatorSid_;  // empty: the running account's
-    UniqueHandle operatorToken_;  // empty: the running account's
+    std::wstring operatorSid_;    // empty: the running account's
+    UniqueHandle operatorToken_;  // empty: the running account's, or none could be read
+    UniqueHandle desktopToken_;   // the running account's own desktop shell, when it is the operator's
     UniqueKey operatorHive_;
 };
 

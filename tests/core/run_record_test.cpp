@@ -92,6 +92,8 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::VirtualStore{"C:\\" + value, value},
             record::Virtual{"DadosCli.lpd", some, FileFingerprint{0, 0}},
             record::Virtual{"Memos.lpd", some, std::nullopt},
+            record::VirtualAntigo{"DadosCli.lpd", some},
+            record::DesfazVirtualDepois{"DadosLoc.lpd"},
             record::Operador{value, true, false},
             record::Operador{value, false, true},
             record::VersaoVirtualAnterior{value},

@@ -55,8 +55,7 @@ TEST(BringInPlan, EachStateGoesOnFromWhereItIs) {
     }
 }
 
-TEST(RetirePlan, OnlyTheRecordedLiveCopyIsRenamedAndOnlyOnce) {
-    const RecordedVirtualFile file{kLive, kStale};
+TEST(RetirePlan, OnlyTheRecordedCopyIsRenamedAndOnlyOnce) {
     const std::vector<std::tuple<const char*, FileState, FileState, RetireAction>> cases = {
         {"still under its name", kLive, std::nullopt, RetireAction::Retire},
         {"already renamed", std::nullopt, kLive, RetireAction::Done},
@@ -66,7 +65,7 @@ TEST(RetirePlan, OnlyTheRecordedLiveCopyIsRenamedAndOnlyOnce) {
     };
     for (const auto& [name, copy, retired, expected] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(renovex::planRetire(file, copy, retired), expected);
+        EXPECT_EQ(renovex::planRetire(kLive, copy, retired), expected);
     }
 }
 

@@ -68,6 +68,7 @@ public:
         buffer.replace(0, shortForm_.size() + 1, shortForm_ + '\0');
         return static_cast<std::uint32_t>(shortForm_.size());
     }
+    bool programRunning(const std::string&) override { return false; }
     std::vector<std::size_t> bufferSizes;
 
 private:

@@ -22,10 +22,32 @@ using testsupport::Bytes;
 using testsupport::FolderBytes;
 using testsupport::SequenceFixture;
 
-inline const std::string kStore =
-    "C:\\Users\\operador\\AppData\\Local\\VirtualStore\\Arquivos de Programas\\Lúmitape";
-inline const std::string kVirtualKey = "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Norvel\\Lumitape";
+// A Brazilian 64-bit Windows with user account control: "C:\Arquivos de
+// Programas" is a junction to "C:\Program Files", whose final path Windows
+// mirrors, and the 32-bit program's HKLM\SOFTWARE is Wow6432Node.
+inline const std::string kStore = "C:\\Users\\operador\\AppData\\Local\\VirtualStore\\Program Files\\Lúmitape";
+inline const std::string kVirtualKey =
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\Wow6432Node\\Norvel\\Lumitape";
 inline const std::string kMachineKey = "SOFTWARE\\Norvel\\Lumitape";
+
+inline platform::VirtualizationFacts storePcFacts() {
+    platform::VirtualizationFacts facts;
+    facts.systemVirtualizes = true;
+    facts.windows64 = true;
+    facts.userAccountControl = true;
+    facts.virtualizationPolicy = true;
+    facts.operatorVirtualizationAllowed = true;
+    facts.folder = "C:\\Program Files\\Lúmitape";
+    facts.virtualizedRoots = {"C:\\Program Files", "C:\\Program Files (x86)", "C:\\ProgramData", "C:\\Windows"};
+    facts.operatorLocalAppData = "C:\\Users\\operador\\AppData\\Local";
+    facts.operatorUserKey = platform::RegistryLocation{platform::kHiveCurrentUser, ""};
+    return facts;
+}
+
+// When the installation's files were written: the folder's at the
+// installation, the VirtualStore's since, as the store worked.
+inline const platform::WriteTime kInstalled{915184800, {1999, 1, 1}, 10, 0};
+inline const platform::WriteTime kLastWorked{1733220000, {2024, 12, 3}, 10, 0};
 
 // What the store works with, and what the installation put in the folder years before.
 inline const std::vector<sample::SampleFile>& liveFiles() { return resumetest::installation(); }
@@ -71,7 +93,8 @@ struct VirtualStoreInstallation {
     SequenceFixture fixture;
     testsupport::ScriptedPlatform& scripted = fixture.scripted;
 
-    explicit VirtualStoreInstallation(bool withVirtualStore = true) {
+    explicit VirtualStoreInstallation(bool withVirtualStore = true,
+                                      const platform::VirtualizationFacts& facts = storePcFacts()) {
         sample::writeInstallation(scripted.hostPath(SequenceFixture::kFolder), liveFiles(), true);
         scripted.setRegistryValue(platform::kHiveLocalMachine, kMachineKey, "Versão", platform::kRegString,
                                   bytes("1.0.0"));
@@ -79,10 +102,12 @@ struct VirtualStoreInstallation {
         if (!withVirtualStore) return;
         for (const std::string& name : kVirtualized) {
             scripted.writeFile(kStore + "\\" + name, bytesIn(liveFiles(), name));
+            scripted.setLastWritten(kStore + "\\" + name, kLastWorked);
             if (name == kOnlyVirtual) std::filesystem::remove(scripted.hostPath(fixture.path(name)));
             else scripted.writeFile(fixture.path(name), bytesIn(staleFiles(), name));
+            scripted.setLastWritten(fixture.path(name), kInstalled);
         }
-        scripted.setVirtualStore(kStore, platform::RegistryLocation{platform::kHiveCurrentUser, kVirtualKey});
+        scripted.setVirtualization(facts);
         scripted.setRegistryValue(platform::kHiveCurrentUser, kVirtualKey, "Versão", platform::kRegString,
                                   bytes("1.1.0"));
     }

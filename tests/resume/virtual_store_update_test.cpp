@@ -123,7 +123,11 @@ class OperatorAccount : public testing::TestWithParam<AccountCase> {};
 TEST_P(OperatorAccount, TheRecordSaysWhoseSettingsWereWrittenAndTheOperatorIsToldWhatCouldNotBe) {
     const AccountCase& c = GetParam();
     VirtualStoreInstallation store(false);
-    store.scripted.setDesktopOperator({"LOJA\\maria", true, c.settingsReached, c.startupReached});
+    store.scripted.setRunningAccount("LOJA\\admin");
+    store.scripted.setDesktopOperator({.name = "LOJA\\maria",
+                                       .otherThanRunning = true,
+                                       .settingsReachOperator = c.settingsReached,
+                                       .startupReachesOperator = c.startupReached});
     std::vector<std::string> shown;
     store.scripted.answerWith([&](const platform::MessageBox& box) {
         if (box.text.find("outra conta") != std::string::npos) {
@@ -150,9 +154,17 @@ TEST_P(OperatorAccount, TheRecordSaysWhoseSettingsWereWrittenAndTheOperatorIsTol
     EXPECT_NE(summary.find("opções: " + std::string(c.settingsReached ? "na conta LOJA\\maria" : "NA CONTA")),
               std::string::npos)
         << summary;
-    // The options and the entry are in the settings the platform gave: the operator's where it could.
-    EXPECT_EQ(store.scripted.setting("Lumitape", "Opções", "ImpNotaVda"), "1");
-    EXPECT_TRUE(store.scripted.shellLinkExists("Iniciar", "Lumitape"));
+    // The options and the entry are in the operator's own settings and
+    // folder where they could reach them, else in the running account's,
+    // and never in both.
+    const std::string optionsIn = c.settingsReached ? "LOJA\\maria" : "LOJA\\admin";
+    const std::string notIn = c.settingsReached ? "LOJA\\admin" : "LOJA\\maria";
+    EXPECT_EQ(store.scripted.settingOf(optionsIn, "Lumitape", "Opções", "ImpNotaVda"), "1");
+    EXPECT_EQ(store.scripted.settingOf(notIn, "Lumitape", "Opções", "ImpNotaVda"), std::nullopt);
+    EXPECT_TRUE(store.scripted.shellLinkExistsFor(c.startupReached ? "LOJA\\maria" : "LOJA\\admin", "Iniciar",
+                                                  "Lumitape"));
+    EXPECT_FALSE(store.scripted.shellLinkExistsFor(c.startupReached ? "LOJA\\admin" : "LOJA\\maria", "Iniciar",
+                                                   "Lumitape"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OperatorAccount,
@@ -161,9 +173,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, OperatorAccount,
                                          AccountCase{"NothingReached", false, false, true}),
                          testsupport::ByName());
 
+// No desktop names its account (the shell's token refused, no session
+// user): the operator is told before anything changes, and the record and
+// the summary say where the options and the entry went.
+TEST(OperatorAccountBox, AnOperatorNotFoundIsToldAndRecordedNeverAssumed) {
+    VirtualStoreInstallation store(false);
+    store.scripted.setRunningAccount("LOJA\\admin");
+    store.scripted.setDesktopOperator({.name = "LOJA\\admin", .found = false});
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("Não foi possível saber qual conta") != std::string::npos) {
+            shown.push_back(box.text);
+            return Answer::Ok;
+        }
+        return operatorAnswer(box);
+    });
+    ASSERT_EQ(store.update(), RunEnd::Completed) << store.record();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("(LOJA\\admin)"), std::string::npos) << shown[0];
+    EXPECT_NE(store.record().find("operador conta=\"\" opcoes=esta-conta atalho=esta-conta"), std::string::npos)
+        << store.record();
+    EXPECT_NE(store.scripted.summaries().at(0).find("a conta que usa o Lumitape não foi encontrada"), std::string::npos)
+        << store.scripted.summaries().at(0);
+    EXPECT_EQ(store.scripted.settingOf("LOJA\\admin", "Lumitape", "Opções", "ImpNotaVda"), "1");
+}
+
+// Where the store's data may be virtualized and the operator's VirtualStore
+// cannot be found, the update stops before any change: the folder's files
+// may be the stale ones.
+TEST(OperatorAccountBox, AVirtualStoreThatCannotBeFoundStopsBeforeAnyChange) {
+    platform::VirtualizationFacts facts = storePcFacts();
+    facts.operatorLocalAppData.reset();
+    VirtualStoreInstallation store(true, facts);
+    const testsupport::FolderBytes before = store.folder();
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("não foi possível encontrar esse VirtualStore") != std::string::npos) {
+            shown.push_back(box.text);
+            return Answer::Ok;
+        }
+        return operatorAnswer(box);
+    });
+    EXPECT_EQ(store.update(), RunEnd::NothingDone);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(differences(store.folder(), before), "");
+    EXPECT_EQ(store.record(), "(no record)");
+}
+
 TEST(OperatorAccountBox, CancelChangesNothing) {
     VirtualStoreInstallation store(false);
-    store.scripted.setDesktopOperator({"LOJA\\maria", true, true, false});
+    store.scripted.setDesktopOperator(
+        {.name = "LOJA\\maria", .otherThanRunning = true, .startupReachesOperator = false});
     const testsupport::FolderBytes before = store.folder();
     store.scripted.answerWith([](const platform::MessageBox& box) {
         return box.text.find("outra conta") != std::string::npos ? Answer::Cancel : operatorAnswer(box);

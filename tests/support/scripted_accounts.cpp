@@ -1,4 +1,5 @@
-// The operator's account and its VirtualStore on the scripted platform.
+// The operator's account and the facts of virtualization on the scripted
+// platform.
 #include "scripted_state.hpp"
 
 namespace testsupport {
@@ -16,19 +17,14 @@ public:
         return state_.desktopOperator;
     }
 
-    std::optional<std::string> virtualStoreFolder(const std::string& folder) override {
-        state_.failures.check("virtualStoreFolder", {folder});
-        return state_.virtualStoreFolder;
+    platform::VirtualizationFacts virtualizationFacts(const std::string& folder, const std::string& programFile) override {
+        state_.failures.check("virtualizationFacts", {folder, programFile});
+        return state_.virtualization;
     }
 
     std::vector<platform::AccountVirtualStore> otherVirtualStoreFolders(const std::string& folder) override {
         state_.failures.check("otherVirtualStoreFolders", {folder});
         return state_.otherVirtualStores;
-    }
-
-    std::optional<platform::RegistryLocation> virtualizedMachineKey(const std::string& machineSubKey) override {
-        state_.failures.check("virtualizedMachineKey", {machineSubKey});
-        return state_.virtualizedKey;
     }
 
 private:
@@ -45,10 +41,10 @@ void ScriptedPlatform::setDesktopOperator(platform::OperatorAccount account) {
     state_->desktopOperator = std::move(account);
 }
 
-void ScriptedPlatform::setVirtualStore(std::optional<std::string> folder,
-                                       std::optional<platform::RegistryLocation> virtualizedKey) {
-    state_->virtualStoreFolder = std::move(folder);
-    state_->virtualizedKey = std::move(virtualizedKey);
+void ScriptedPlatform::setRunningAccount(std::string account) { state_->runningAccount = std::move(account); }
+
+void ScriptedPlatform::setVirtualization(platform::VirtualizationFacts facts) {
+    state_->virtualization = std::move(facts);
 }
 
 void ScriptedPlatform::addOtherVirtualStore(std::string account, std::string folder) {

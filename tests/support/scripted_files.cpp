@@ -2,6 +2,7 @@
 // root, with opens, closes, deletes, renames and copies transcribed and any
 // call failing on demand before it touches the disk.
 #include <algorithm>
+#include <fstream>
 #include <optional>
 
 #include "scripted_state.hpp"
@@ -206,8 +207,16 @@ public:
         state_.transcribed("file: copy " + from + " -> " + to, [&] {
             state_.checkFile("copy", {from, to});
             state_.hostFiles->copy(from, to);
+            alterIfScripted(to);
             if (state_.powerCut) state_.powerCut->copied(hostPathBelow(state_.root, to));
         });
+    }
+
+    platform::WriteTime lastWritten(const std::string& path) override {
+        state_.checkFile("lastWritten", {path});
+        const platform::WriteTime real = state_.hostFiles->lastWritten(path);
+        const auto scripted = state_.writeTimes.find(inUseKey(path));
+        return scripted != state_.writeTimes.end() ? scripted->second : real;
     }
 
     void truncate(const std::string& path, std::int64_t length) override {
@@ -263,6 +272,20 @@ public:
     }
 
 private:
+    // A copy the test asked to arrive changed: its first byte flipped.
+    void alterIfScripted(const std::string& target) {
+        for (const auto& [pathContains, occurrence] : state_.alteredCopies) {
+            if (!containsIgnoringCase(target, pathContains)) continue;
+            if (++state_.copiesSeen[pathContains] != occurrence) continue;
+            std::fstream file(hostPathBelow(state_.root, target), std::ios::in | std::ios::out | std::ios::binary);
+            char first = 0;
+            if (file.get(first)) {
+                file.seekp(0);
+                file.put(static_cast<char>(first ^ 0x5a));
+            }
+        }
+    }
+
     State& state_;
 };
 

@@ -135,6 +135,14 @@ void ScriptedPlatform::refuseBlockReads() {
     state_->blockReadsRefused = true;
 }
 
+void ScriptedPlatform::setLastWritten(const std::string& windowsPath, platform::WriteTime time) {
+    state_->writeTimes[inUseKey(windowsPath)] = time;
+}
+
+void ScriptedPlatform::alterCopy(std::string pathContains, int occurrence) {
+    state_->alteredCopies.emplace_back(std::move(pathContains), occurrence);
+}
+
 void ScriptedPlatform::holdOpenElsewhere(const std::string& windowsPath, bool held) {
     if (held) state_->filesInUse.insert(inUseKey(windowsPath));
     else state_->filesInUse.erase(inUseKey(windowsPath));
@@ -247,14 +255,21 @@ std::size_t ScriptedPlatform::openRegistryKeys() const { return state_->registry
 
 std::optional<std::string> ScriptedPlatform::setting(const std::string& application, const std::string& section,
                                                      const std::string& key) const {
-    const auto found = state_->settings.find(settingKey(application, section, key));
+    const auto found = state_->settings.find(settingKey(state_->settingsAccount(), application, section, key));
     if (found == state_->settings.end()) return std::nullopt;
     return found->second;
 }
 
 void ScriptedPlatform::setSetting(const std::string& application, const std::string& section,
                                   const std::string& key, std::string value) {
-    state_->settings[settingKey(application, section, key)] = std::move(value);
+    state_->settings[settingKey(state_->settingsAccount(), application, section, key)] = std::move(value);
+}
+
+std::optional<std::string> ScriptedPlatform::settingOf(const std::string& account, const std::string& application,
+                                                       const std::string& section, const std::string& key) const {
+    const auto found = state_->settings.find(settingKey(account, application, section, key));
+    if (found == state_->settings.end()) return std::nullopt;
+    return found->second;
 }
 
 void ScriptedPlatform::onProcess(std::function<std::int32_t(const std::string&)> handler) {
@@ -272,10 +287,23 @@ void ScriptedPlatform::setShellLinkResults(std::deque<std::int32_t> results) {
 }
 
 void ScriptedPlatform::addShellLink(const std::string& folder, const std::string& name) {
-    state_->shellLinks.insert(shellLinkKey(folder, name));
+    state_->shellLinks.insert(shellLinkKey(state_->startupAccount(), folder, name));
 }
 bool ScriptedPlatform::shellLinkExists(const std::string& folder, const std::string& name) const {
-    return state_->shellLinks.count(shellLinkKey(folder, name)) != 0;
+    return state_->shellLinks.count(shellLinkKey(state_->startupAccount(), folder, name)) != 0;
+}
+
+bool ScriptedPlatform::shellLinkExistsFor(const std::string& account, const std::string& folder,
+                                          const std::string& name) const {
+    return state_->shellLinks.count(shellLinkKey(account, folder, name)) != 0;
+}
+
+void ScriptedPlatform::setProgramRunning(const std::string& programFile, bool running) {
+    if (running) {
+        state_->runningPrograms.insert(inUseKey(programFile));
+    } else {
+        state_->runningPrograms.erase(inUseKey(programFile));
+    }
 }
 
 void ScriptedPlatform::setToday(platform::CalendarDate today) { state_->today = today; }

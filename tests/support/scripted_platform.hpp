@@ -76,7 +76,7 @@
 // Failure injection: failOn(operation, pathContains, occurrence, persistent,
 // failure). operation is the interface method's name:
 //   files:     openRecordFile openByteFile openForOutput fileLength remove
-//              rename copy list attributes closeAll freeSpace inUse
+//              rename copy list attributes lastWritten closeAll freeSpace inUse
 //              holdFolder, and on open files read write length flush close (matched on the file's path);
 //              a block of records read or written at once counts as one
 //              read or write per record, and fails whole, counting
@@ -87,13 +87,12 @@
 //   registry:  openKey createKey queryValue setValue closeKey deleteValue
 //   settings:  save readSetting deleteSetting (read and remove, named apart
 //              from the file operations)
-//   processes: syncShell getShortPathName
+//   processes: syncShell getShortPathName programRunning
 //   shell:     getWinPlatform fNTWithShell fCreateShellLink shellLinkExists
 //              removeShellLink setLinkTopic setLinkMode setLinkTimeout linkExecute
 //   clock:     today formatShortDate parseDate dateSeparator
 //   program:   programFolder title setMousePointer endProgram showSummary
-//   accounts:  desktopOperator virtualStoreFolder otherVirtualStoreFolders
-//              virtualizedMachineKey
+//   accounts:  desktopOperator virtualizationFacts otherVirtualStoreFolders
 // pathContains is looked for (ignoring ASCII case) in the operation's
 // subjects: the path(s) of a file operation (both names of rename and copy,
 // the pattern of list), the text of a window or DDE operation, the box's
@@ -225,6 +224,12 @@ public:
     // Every read of records in a block fails (an I/O error), so a
     // conversion goes one record at a time all through.
     void refuseBlockReads();
+    // What lastWritten() answers for the file from now on (default: the
+    // real file's time). Names are matched ignoring ASCII case.
+    void setLastWritten(const std::string& windowsPath, platform::WriteTime time);
+    // The occurrence-th copy whose target's path contains pathContains
+    // arrives with its first byte changed, as a failing disk may deliver it.
+    void alterCopy(std::string pathContains, int occurrence);
 
     // --- dialog script ---
     void answer(platform::Answer answer);
@@ -288,12 +293,19 @@ public:
                                        const std::string& key) const;
     void setSetting(const std::string& application, const std::string& section, const std::string& key,
                     std::string value);
+    // A setting in one account's own settings: setting() reads those of the
+    // account the settings service writes to (the operator's where it is
+    // reached, else the running account's).
+    std::optional<std::string> settingOf(const std::string& account, const std::string& application,
+                                         const std::string& section, const std::string& key) const;
 
     // --- processes ---
     // Called with the command line of each started program; returns what
     // syncShell returns (-1 = ended with exit code 0). Default: -1.
     void onProcess(std::function<std::int32_t(const std::string&)> handler);
     void setShortPath(std::string longPath, std::string shortPath);
+    // A process runs from the program file (default: none runs).
+    void setProgramRunning(const std::string& programFile, bool running);
 
     // --- shell ---
     void setWinPlatform(std::int32_t value);
@@ -302,6 +314,9 @@ public:
     // Links are told apart by folder and name, ignoring case.
     void addShellLink(const std::string& folder, const std::string& name);
     bool shellLinkExists(const std::string& folder, const std::string& name) const;
+    // In one account's own folders (shellLinkExists: the account the shell
+    // service writes to).
+    bool shellLinkExistsFor(const std::string& account, const std::string& folder, const std::string& name) const;
 
     // --- clock ---
     void setToday(platform::CalendarDate today);
@@ -318,12 +333,13 @@ public:
     std::vector<std::string> summaries() const;
 
     // --- accounts ---
-    // The operator's account (default "LOJA\operador", the running one).
+    // The operator's account (default "LOJA\operador", the running one),
+    // and the account this program runs as (default the same).
     void setDesktopOperator(platform::OperatorAccount account);
-    // The operator's VirtualStore folder for any installation folder, and
-    // its virtualized machine key (default: none, as on Linux).
-    void setVirtualStore(std::optional<std::string> folder,
-                         std::optional<platform::RegistryLocation> virtualizedKey = std::nullopt);
+    void setRunningAccount(std::string account);
+    // What the accounts service reports of virtualization for any folder
+    // (default: a system that virtualizes nothing, as Linux and XP).
+    void setVirtualization(platform::VirtualizationFacts facts);
     void addOtherVirtualStore(std::string account, std::string folder);
 
     struct State;  // shared with the service objects

@@ -31,19 +31,19 @@ public:
             state_.shellLinkResults.pop_front();
         }
         state_.record(shellLinkLine(folderName, linkName, linkPath, linkArguments, result));
-        if (result != 0) state_.shellLinks.insert(shellLinkKey(folderName, linkName));
+        if (result != 0) state_.shellLinks.insert(shellLinkKey(state_.startupAccount(), folderName, linkName));
         return result;
     }
 
     bool shellLinkExists(const std::string& folderName, const std::string& linkName) override {
         state_.failures.check("shellLinkExists", {folderName, linkName});
-        return state_.shellLinks.count(shellLinkKey(folderName, linkName)) != 0;
+        return state_.shellLinks.count(shellLinkKey(state_.startupAccount(), folderName, linkName)) != 0;
     }
 
     void removeShellLink(const std::string& folderName, const std::string& linkName) override {
         state_.transcribed("shell: remove " + folderName + " | " + linkName, [&] {
             state_.failures.check("removeShellLink", {folderName, linkName});
-            state_.shellLinks.erase(shellLinkKey(folderName, linkName));
+            state_.shellLinks.erase(shellLinkKey(state_.startupAccount(), folderName, linkName));
         });
     }
 

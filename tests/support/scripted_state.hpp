@@ -60,12 +60,30 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::string interruptionNotice;
     std::vector<std::string> summaries;
 
-    // The operator's account, its VirtualStore and virtualized key, and
-    // other accounts' VirtualStores (none unless a test gives them).
+    // The operator's account, the account this program runs as, the facts
+    // of virtualization (none unless a test gives them), and other
+    // accounts' VirtualStores.
     platform::OperatorAccount desktopOperator{"LOJA\\operador"};
-    std::optional<std::string> virtualStoreFolder;
-    std::optional<platform::RegistryLocation> virtualizedKey;
+    std::string runningAccount = "LOJA\\operador";
+    platform::VirtualizationFacts virtualization;
     std::vector<platform::AccountVirtualStore> otherVirtualStores;
+    // Whose settings and start-up folder the Settings and Shell services
+    // write to, as the Windows backend routes them.
+    std::string settingsAccount() const { return routedTo(desktopOperator.settingsReachOperator); }
+    std::string startupAccount() const { return routedTo(desktopOperator.startupReachesOperator); }
+    std::string routedTo(bool reachesOperator) const {
+        if (!desktopOperator.found) return runningAccount;
+        if (!desktopOperator.otherThanRunning) return desktopOperator.name;
+        return reachesOperator ? desktopOperator.name : runningAccount;
+    }
+
+    // Program files that run now (inUseKey), when the files were last
+    // written where a test says (inUseKey), and copies that arrive other
+    // than their source: (part of the target's path, which such copy).
+    std::set<std::string> runningPrograms;
+    std::map<std::string, platform::WriteTime> writeTimes;
+    std::vector<std::pair<std::string, int>> alteredCopies;
+    std::map<std::string, int> copiesSeen;
 
     // The drive's free space, and the files other programs hold open
     // (inUseKey), as the tests set them.
@@ -152,10 +170,12 @@ std::unique_ptr<platform::Accounts> makeScriptedAccounts(ScriptedPlatform::State
 // A path in use is found ignoring ASCII case, as the file system finds names.
 std::string inUseKey(const std::string& windowsPath);
 
-// Settings are looked up ignoring case, as the registry behind them does.
-std::string settingKey(const std::string& application, const std::string& section, const std::string& key);
+// Settings are looked up ignoring case, as the registry behind them does,
+// each account's apart.
+std::string settingKey(const std::string& account, const std::string& application, const std::string& section,
+                       const std::string& key);
 // Links too, as the file system behind them does.
-std::string shellLinkKey(const std::string& folder, const std::string& name);
+std::string shellLinkKey(const std::string& account, const std::string& folder, const std::string& name);
 
 // A UTF-8 text as a path and back, the same on every host.
 std::filesystem::path pathFromUtf8(std::string_view text);

@@ -7,14 +7,15 @@
 
 namespace testsupport {
 
-std::string settingKey(const std::string& application, const std::string& section, const std::string& key) {
-    std::string folded = application + "\\" + section + "\\" + key;
+std::string settingKey(const std::string& account, const std::string& application, const std::string& section,
+                       const std::string& key) {
+    std::string folded = account + "|" + application + "\\" + section + "\\" + key;
     for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return folded;
 }
 
-std::string shellLinkKey(const std::string& folder, const std::string& name) {
-    std::string folded = folder + "|" + name;
+std::string shellLinkKey(const std::string& account, const std::string& folder, const std::string& name) {
+    std::string folded = account + "|" + folder + "|" + name;
     for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return folded;
 }
@@ -31,14 +32,14 @@ public:
               const std::string& value) override {
         state_.transcribed(settingLine(application, section, key, value), [&] {
             state_.failures.check("save", {application + "\\" + section + "\\" + key});
-            state_.settings[settingKey(application, section, key)] = value;
+            state_.settings[settingKey(state_.settingsAccount(), application, section, key)] = value;
         });
     }
 
     std::optional<std::string> read(const std::string& application, const std::string& section,
                                     const std::string& key) override {
         state_.failures.check("readSetting", {application + "\\" + section + "\\" + key});
-        const auto found = state_.settings.find(settingKey(application, section, key));
+        const auto found = state_.settings.find(settingKey(state_.settingsAccount(), application, section, key));
         if (found == state_.settings.end()) return std::nullopt;
         return found->second;
     }
@@ -47,7 +48,7 @@ public:
         const std::string subject = application + "\\" + section + "\\" + key;
         state_.transcribed("setting: delete " + subject, [&] {
             state_.failures.check("deleteSetting", {subject});
-            state_.settings.erase(settingKey(application, section, key));
+            state_.settings.erase(settingKey(state_.settingsAccount(), application, section, key));
         });
     }
 
@@ -82,6 +83,11 @@ public:
         std::copy(shortPath.begin(), shortPath.end(), buffer.begin());
         buffer[shortPath.size()] = '\0';
         return static_cast<std::uint32_t>(shortPath.size());
+    }
+
+    bool programRunning(const std::string& programFile) override {
+        state_.failures.check("programRunning", {programFile});
+        return state_.runningPrograms.count(inUseKey(programFile)) != 0;
     }
 
 private:

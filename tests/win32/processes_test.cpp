@@ -7,6 +7,7 @@
 
 #include "platform/failure.hpp"
 #include "temp_folder.hpp"
+#include "unique_handles.hpp"
 #include "win32_processes.hpp"
 
 namespace {
@@ -102,6 +103,44 @@ TEST_F(ProcessesTest, ShortNameBufferContract) {
 
     std::string missing(300, '\0');
     EXPECT_EQ(processes_.getShortPathName(folder_.text() + "\\Nada", missing), 0u);
+}
+
+// The store's program stands in as a copy of a child that waits until it
+// is ended, named Lumitape.exe in two folders: only the copy that runs
+// counts, found by its file, not by its name.
+TEST_F(ProcessesTest, ARunningProgramIsFoundByItsFileNotByItsName) {
+    const auto running = folder_.makeFolder(L"Arquivos de Programas\\Lúmitape") / L"Lumitape.exe";
+    const auto other = folder_.makeFolder(L"Outra cópia") / L"Lumitape.exe";
+    const auto held = folder_.makeFile(L"DadosCli.lpd", "dados");
+    for (const auto& copy : {running, other}) {
+        ASSERT_TRUE(CopyFileW(win32_tests::hostPath(HOLD_OPEN_PROGRAM).c_str(), copy.c_str(), FALSE));
+    }
+    EXPECT_FALSE(processes_.programRunning(narrow(running.wstring())));
+
+    std::wstring line = L"\"" + running.wstring() + L"\" \"" + held.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &started));
+    const platform::win32::UniqueHandle process(started.hProcess);
+    const platform::win32::UniqueHandle thread(started.hThread);
+    bool found = false;
+    for (int tries = 0; tries < 100 && !found; ++tries) {
+        found = processes_.programRunning(narrow(running.wstring()));
+        if (!found) Sleep(50);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(processes_.programRunning(narrow(other.wstring()))) << "another file of the same name";
+    // Through another spelling of the same file.
+    std::wstring upper = running.wstring();
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(towupper(c));
+    EXPECT_TRUE(processes_.programRunning(narrow(upper)));
+
+    TerminateProcess(process.get(), 0);
+    WaitForSingleObject(process.get(), 10000);
+    EXPECT_FALSE(processes_.programRunning(narrow(running.wstring())));
+    EXPECT_FALSE(processes_.programRunning(narrow((folder_.path() / L"nao_existe.exe").wstring())));
 }
 
 }  // namespace

@@ -508,6 +508,16 @@ struct Codec<Virtual> {
 };
 
 template <>
+struct Codec<DesfazVirtualDepois> : NameCodec<DesfazVirtualDepois, isLiveFileName> {
+    static constexpr const char* keyword = "desfaz virtual-depois";
+};
+
+template <>
+struct Codec<VirtualAntigo> : FingerprintCodec<VirtualAntigo, isLiveFileName> {
+    static constexpr const char* keyword = "virtual-antigo";
+};
+
+template <>
 struct Codec<Operador> {
     static constexpr const char* keyword = "operador";
     static void write(const Operador& e, LineWriter& line) {

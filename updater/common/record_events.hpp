@@ -164,6 +164,15 @@ struct Virtual {
     std::optional<FileFingerprint> folderCopy;
     friend bool operator==(const Virtual&, const Virtual&) = default;
 };
+// A file of the update has a copy in the operator's VirtualStore that the
+// store's program does not see (virtualization is not in force): stale, it
+// is never brought in, only set aside so it cannot hide the converted file
+// should virtualization come back. Its fingerprint before it moves.
+struct VirtualAntigo {
+    std::string name;
+    FileFingerprint fingerprint;
+    friend bool operator==(const VirtualAntigo&, const VirtualAntigo&) = default;
+};
 // The update runs as an account other than the operator's: which one the
 // per-user parts went to.
 struct Operador {
@@ -227,6 +236,13 @@ struct DesfazVirtual {
     std::string name;
     friend bool operator==(const DesfazVirtual&, const DesfazVirtual&) = default;
 };
+// A copy the store's program wrote into the operator's VirtualStore after
+// the update is about to be kept there as NAME.depois: under its name it
+// would hide the file the way back restores.
+struct DesfazVirtualDepois {
+    std::string name;
+    friend bool operator==(const DesfazVirtualDepois&, const DesfazVirtualDepois&) = default;
+};
 struct DesfazVersaoVirtual {
     std::optional<std::string> value;  // nothing: removed
     friend bool operator==(const DesfazVersaoVirtual&, const DesfazVersaoVirtual&) = default;
@@ -241,7 +257,7 @@ using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Gu
                            OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
                            DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
                            DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido, VirtualStore, Virtual, Operador,
-                           VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual>;
+                           VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual, VirtualAntigo, DesfazVirtualDepois>;
 
 // The event's line, its checksum included, without the line end.
 std::string format(const Event& event);

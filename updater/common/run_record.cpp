@@ -96,6 +96,9 @@ struct RecordedUpdateBuilder {
     void operator()(const Operador& e) {
         if (!update.operatorAccount) update.operatorAccount = e;
     }
+    // Decided again from the VirtualStore's files by every run of the way back.
+    void operator()(const DesfazVirtualDepois&) {}
+    void operator()(const VirtualAntigo& e) { update.staleVirtualFiles.try_emplace(e.name, e.fingerprint); }
     void operator()(const VersaoVirtualAnterior& e) {
         if (!update.previousVirtualVersion) update.previousVirtualVersion = e.value;
     }

@@ -86,10 +86,16 @@ struct RecordedUpdate {
     // before the update (set only when there was such a key).
     std::optional<record::VirtualStore> virtualStore;
     std::map<std::string, RecordedVirtualFile> virtualFiles;
+    // Copies in the VirtualStore the store's program did not see (stale),
+    // set aside at the end: name -> the copy's fingerprint.
+    std::map<std::string, FileFingerprint> staleVirtualFiles;
     std::optional<record::Operador> operatorAccount;
     std::optional<std::optional<std::string>> previousVirtualVersion;
 
     bool done(const std::string& part) const { return partsDone.count(part) != 0; }
+    // Copies in the operator's VirtualStore were recorded, live or stale:
+    // the parts that bring them in and set them aside belong to the update.
+    bool hasVirtualCopies() const { return !virtualFiles.empty() || !staleVirtualFiles.empty(); }
 };
 
 // The events folded into what a later run needs to know.

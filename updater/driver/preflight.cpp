@@ -59,16 +59,6 @@ std::string spaceText(const std::string& folder, std::int64_t needed, std::int64
            "esvazie a Lixeira) e escolha Repetir. Cancelar encerra sem alterar nada.";
 }
 
-std::string inUseText(const std::vector<std::string>& names) {
-    const bool one = names.size() == 1;
-    std::string text = one ? "O arquivo abaixo está aberto em outro programa:\n\n"
-                           : "Os arquivos abaixo estão abertos em outro programa:\n\n";
-    for (const std::string& name : names) text += name + "\n";
-    text += std::string("\nFeche o Lumitape (e qualquer outro programa que esteja usando ") +
-            (one ? "este arquivo" : "estes arquivos") +
-            ") e escolha Repetir. Nenhum arquivo foi alterado; Cancelar encerra sem alterar nada.";
-    return text;
-}
 
 // The space check once: recorded, and true when there is room (or it
 // cannot be told: the update then meets the disk as it always did).
@@ -99,24 +89,40 @@ std::string uncheckedText(const std::vector<std::string>& names) {
 }
 
 struct InUse {
-    std::vector<std::string> held;
+    std::vector<std::string> held;     // as the box names them
     std::vector<std::string> unknown;  // the system would not say
+    std::vector<record::Event> lines;
 };
 
-// The files in use, and those that could not be asked about, each recorded.
-InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+// The files in use, the store's program running, and what could not be
+// asked about, each recorded under the file's name.
+InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record,
+                 const std::map<std::string, std::string>& virtualCopies) {
     InUse found;
-    for (const std::string& name : filesStillToTouch(record.recorded())) {
+    const auto ask = [&](const std::string& name, const std::string& shown, auto&& question) {
         try {
-            if (platform.files.inUse(folder + "\\" + name)) found.held.push_back(name);
+            if (!question()) return;
+            found.held.push_back(shown);
+            found.lines.push_back(record::EmUso{name, false});
         } catch (const platform::Failure&) {
-            found.unknown.push_back(name);
+            found.unknown.push_back(shown);
+            found.lines.push_back(record::EmUso{name, true});
         }
+    };
+    // On Windows a running program's file is mapped, not held open: only
+    // the list of processes shows it, and the program it runs keeps no data
+    // file open between two operations.
+    ask(kPreviousProgram.name, runningProgramText(), [&] {
+        return platform.processes.programRunning(folder + "\\" + kPreviousProgram.name);
+    });
+    for (const std::string& name : filesStillToTouch(record.recorded())) {
+        ask(name, name, [&] { return platform.files.inUse(folder + "\\" + name); });
     }
-    std::vector<record::Event> lines;
-    for (const std::string& name : found.held) lines.push_back(record::EmUso{name, false});
-    for (const std::string& name : found.unknown) lines.push_back(record::EmUso{name, true});
-    record.write(lines);
+    // A virtualized program holds its VirtualStore copies open, not the folder's files.
+    for (const auto& [name, path] : virtualCopies) {
+        ask(name, name + " (VirtualStore)", [&] { return platform.files.inUse(path); });
+    }
+    record.write(found.lines);
     return found;
 }
 
@@ -210,8 +216,22 @@ std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
     return names;
 }
 
+std::string inUseText(const std::vector<std::string>& names) {
+    const bool one = names.size() == 1;
+    std::string text = one ? "O arquivo abaixo está aberto em outro programa:\n\n"
+                           : "Os arquivos abaixo estão abertos em outro programa:\n\n";
+    for (const std::string& name : names) text += name + "\n";
+    text += std::string("\nFeche o Lumitape (e qualquer outro programa que esteja usando ") +
+            (one ? "este arquivo" : "estes arquivos") +
+            ") e escolha Repetir. Nenhum arquivo foi alterado; Cancelar encerra sem alterar nada.";
+    return text;
+}
+
+std::string runningProgramText() { return std::string(kPreviousProgram.name) + " (o Lumitape está aberto)"; }
+
 bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
-                     const std::map<std::string, std::int64_t>& liveLengths) {
+                     const std::map<std::string, std::int64_t>& liveLengths,
+                     const std::map<std::string, std::string>& virtualCopies) {
     for (;;) {
         std::int64_t needed = 0;
         std::int64_t free = 0;
@@ -219,7 +239,7 @@ bool preflightChecks(platform::Platform& platform, const std::string& folder, Ru
         if (platform.dialogs.showMessage(retryBox(spaceText(folder, needed, free))) != Answer::Retry) return false;
     }
     for (;;) {
-        const InUse found = filesInUse(platform, folder, record);
+        const InUse found = filesInUse(platform, folder, record, virtualCopies);
         if (!found.held.empty()) {
             if (platform.dialogs.showMessage(retryBox(inUseText(found.held))) != Answer::Retry) return false;
             continue;

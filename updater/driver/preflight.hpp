@@ -34,12 +34,21 @@ std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded);
 // from its header; nothing when the file has no such header.
 std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const std::string& compressedPath);
 
-// Runs both checks, writing each into the record, and puts a shortfall or a
-// file in use to the operator until the checks pass (true) or the operator
-// cancels (false: nothing was changed). Files whose use the system would not
-// tell are put to the operator too: Ignorar goes on without the check.
+// Runs both checks, writing each into the record, and puts a shortfall, a
+// file in use or the store's program running (a process of the folder's
+// Lumitape.exe) to the operator until the checks pass (true) or the
+// operator cancels (false: nothing was changed). Files whose use the system
+// would not tell are put to the operator too: Ignorar goes on without the
+// check. virtualCopies: the VirtualStore copies the update will bring in or
+// set aside (name -> path), which a virtualized program holds open.
 bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
-                     const std::map<std::string, std::int64_t>& liveLengths = {});
+                     const std::map<std::string, std::int64_t>& liveLengths = {},
+                     const std::map<std::string, std::string>& virtualCopies = {});
+
+// How the in-use box names the store's program while it runs, and the
+// box's text for the files (and program) named.
+std::string runningProgramText();
+std::string inUseText(const std::vector<std::string>& names);
 
 // "61,2 MB" (MB of 1,048,576 bytes, one decimal, rounded up or down).
 std::string megabytesText(std::int64_t bytes, bool roundUp);

@@ -49,7 +49,7 @@ std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
 
 std::vector<std::string> partsOf(const RecordedUpdate& recorded) {
     std::vector<std::string> parts = updateParts();
-    if (!recorded.virtualFiles.empty()) {
+    if (recorded.hasVirtualCopies()) {
         parts.insert(parts.begin(), part::kBringIn);
         parts.emplace_back(part::kRetire);
     }

@@ -1,5 +1,6 @@
 #include "driver/update_opening.hpp"
 
+#include <map>
 #include <vector>
 
 #include "common/file_names.hpp"
@@ -96,7 +97,15 @@ Opening openUpdate(platform::Platform& platform, const std::string& folder, Open
     if (!acceptOperatorAccount(platform, account)) return Opening::NothingDone;
     // Before this run's first line: a run refused here began nothing, and
     // an interrupted update stays the one a later run is asked to finish.
-    if (!preflightChecks(platform, folder, record, run.virtualCopies.liveLengths())) return Opening::NothingDone;
+    std::map<std::string, std::string> virtualPaths;
+    if (run.virtualCopies.folder && !recorded.done(part::kRetire)) {
+        for (const VirtualCopy& copy : run.virtualCopies.copies) {
+            virtualPaths[copy.name] = *run.virtualCopies.folder + "\\" + copy.name;
+        }
+    }
+    if (!preflightChecks(platform, folder, record, run.virtualCopies.liveLengths(), virtualPaths)) {
+        return Opening::NothingDone;
+    }
     const bool firstRun = !recorded.present;
     std::vector<record::Event> opening{
         record::Inicio{recordDate(platform.clock.today()), folder, installedVersion(platform)}};
@@ -105,9 +114,16 @@ Opening openUpdate(platform::Platform& platform, const std::string& folder, Open
         const std::vector<record::Event> found = oldBackupsFound(platform.files, folder);
         opening.insert(opening.end(), found.begin(), found.end());
     }
+    const std::vector<record::Event> emptyStore = emptyVirtualStoreLine(platform, run.virtualCopies, recorded);
+    opening.insert(opening.end(), emptyStore.begin(), emptyStore.end());
     record.write(opening);
-    if (account.otherThanRunning && !record.recorded().operatorAccount) {
-        record.write(record::Operador{account.name, account.settingsReachOperator, account.startupReachesOperator});
+    if (!record.recorded().operatorAccount) {
+        if (!account.found) {
+            // Nobody could be named: the per-user parts went to the running account.
+            record.write(record::Operador{"", false, false});
+        } else if (account.otherThanRunning) {
+            record.write(record::Operador{account.name, account.settingsReachOperator, account.startupReachesOperator});
+        }
     }
     return Opening::GoOn;
 }

@@ -172,7 +172,7 @@ private:
     Flow startProgress() { return progress(0); }
 
     Flow bringInAndCreate() {
-        if (!opened_.virtualCopies.copies.empty() || !record().recorded().virtualFiles.empty()) {
+        if (!opened_.virtualCopies.copies.empty() || record().recorded().hasVirtualCopies()) {
             part(part::kBringIn, [&] { return bringInVirtualCopies(platform_, folder_, record(), opened_.virtualCopies); });
         }
         if (!broughtIn()) return Flow::Next;
@@ -232,7 +232,7 @@ private:
     }
 
     Flow stampVersion() {
-        part(part::kVersion, [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, record()); });
+        part(part::kVersion, [&] { return gravaVersao(platform_) && writeVirtualizedVersion(platform_, folder_, record()); });
         return Flow::Next;
     }
 
@@ -251,7 +251,7 @@ private:
     // The VirtualStore's copies stay until the rest is done: until then
     // they are what the store's program works with.
     Flow retireAndFill() {
-        if (!record().recorded().virtualFiles.empty() && missingParts(record().recorded()).size() == 1) {
+        if (record().recorded().hasVirtualCopies() && missingParts(record().recorded()).size() == 1) {
             part(part::kRetire, [&] { return retireVirtualCopies(platform_, folder_, record()); });
         }
         return progress(1);
@@ -317,7 +317,7 @@ private:
     // Nothing stale may be converted: the VirtualStore's copies, when there
     // are any, are in the folder first.
     bool broughtIn() const {
-        const bool any = !opened_.virtualCopies.copies.empty() || !opened_.record->recorded().virtualFiles.empty();
+        const bool any = !opened_.virtualCopies.copies.empty() || opened_.record->recorded().hasVirtualCopies();
         return !any || opened_.record->done(part::kBringIn);
     }
 

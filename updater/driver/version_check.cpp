@@ -38,6 +38,8 @@ bool askToContinue(platform::Platform& platform, const char* text) {
     return goOn;
 }
 
+}  // namespace
+
 // The registry's refusal as a failure whose description says why.
 platform::Failure registryRefusal(long code) {
     constexpr long kDiskFull = 112;
@@ -49,8 +51,6 @@ platform::Failure registryRefusal(long code) {
                                  "O registro recusou a gravação (código " + std::to_string(code) + ")");
     }
 }
-
-}  // namespace
 
 bool verificaVersao(platform::Platform& platform) {
     Guard guard = stopBoxGuard(platform.dialogs);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -12,5 +13,9 @@ bool verificaVersao(platform::Platform& platform);
 // Stamps the new version; a failure, or a value the registry refuses, shows
 // the stop box. True when the version is written.
 bool gravaVersao(platform::Platform& platform);
+
+// A registry call's refusal (its return code) as a failure whose
+// description says why, for the error box.
+platform::Failure registryRefusal(long code);
 
 }  // namespace renovex

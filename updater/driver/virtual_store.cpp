@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "common/file_names.hpp"
+#include "common/guard.hpp"
 #include "common/update_files.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_summary.hpp"
@@ -20,13 +22,48 @@ using platform::MessageBox;
 
 namespace {
 
-// Every file the update reads or replaces, in the order the update meets them.
+bool isProgramFile(const std::string& name) {
+    return name.size() >= 4 && std::equal(name.end() - 4, name.end(), ".exe", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+// Every data file the update reads or replaces, in the order the update
+// meets them. Windows never virtualizes a program file (.exe).
 std::vector<std::string> namesToLookFor() {
     std::vector<std::string> names;
     for (const ConvertedFile& file : kConvertedFiles) names.emplace_back(file.name);
-    for (const SetAsideFileName& file : kSetAsideFiles) names.emplace_back(file.name);
+    for (const SetAsideFileName& file : kSetAsideFiles) {
+        if (!isProgramFile(file.name)) names.emplace_back(file.name);
+    }
     for (const char* name : kNewDataFiles) names.emplace_back(name);
     return names;
+}
+
+std::string timeText(platform::Platform& platform, const platform::WriteTime& time) {
+    char clock[8] = {};
+    std::snprintf(clock, sizeof clock, "%02d:%02d", time.hour % 100, time.minute % 100);
+    return platform.clock.formatShortDate(time.day) + " " + clock;
+}
+
+// The files whose copy left behind is the newer, with both times and the
+// copy taken; empty when none is.
+std::string newerLeftBehindText(platform::Platform& platform, const VirtualStoreFindings& findings) {
+    std::vector<std::string> lines;
+    for (const VirtualCopy& copy : findings.copies) {
+        if (!copy.newerLeftBehind) continue;
+        const std::string store = "a do VirtualStore (" + timeText(platform, copy.storeWritten) + ")";
+        const std::string folder = copy.folderWritten
+                                       ? "a da pasta (" + timeText(platform, *copy.folderWritten) + ")"
+                                       : "a da pasta (não existe)";
+        lines.push_back(copy.name + ": a atualização toma " + (copy.stale ? folder + "; " + store
+                                                                           : store + "; " + folder) +
+                        " foi gravada depois");
+    }
+    if (lines.empty()) return {};
+    return "\n\nATENÇÃO: para estes arquivos, a cópia que a atualização NÃO vai tomar é a mais recente:\n" +
+           dashedList(lines) +
+           "Se a loja trabalhou com esses dados mais recentes, cancele e chame o suporte antes de atualizar.";
 }
 
 bool samePath(const std::string& a, const std::string& b) {
@@ -64,23 +101,52 @@ std::string bringInTemporaryName(const std::string& name) { return name + ".virt
 
 std::map<std::string, std::int64_t> VirtualStoreFindings::liveLengths() const {
     std::map<std::string, std::int64_t> lengths;
-    for (const VirtualCopy& copy : copies) lengths[copy.name] = copy.live.length;
+    for (const VirtualCopy& copy : copies) {
+        if (!copy.stale) lengths[copy.name] = copy.live.length;
+    }
     return lengths;
+}
+
+std::vector<std::string> virtualizedDataFiles() { return namesToLookFor(); }
+
+std::vector<record::Event> emptyVirtualStoreLine(platform::Platform& platform, const VirtualStoreFindings& findings,
+                                                 const RecordedUpdate& recorded) {
+    if (!findings.folder || !findings.copies.empty() || recorded.virtualStore || recorded.hasVirtualCopies()) return {};
+    return {record::VirtualStore{*findings.folder, accountName(platform)}};
+}
+
+VirtualizationVerdict virtualizationOf(platform::Platform& platform, const std::string& folder) {
+    const std::string program = folder + "\\" + kPreviousProgram.name;
+    return judgeVirtualization(platform.accounts.virtualizationFacts(folder, program), kProductKey);
 }
 
 VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::string& folder) {
     VirtualStoreFindings findings;
     platform::FileSystem& files = platform.files;
-    findings.folder = platform.accounts.virtualStoreFolder(folder);
-    for (const std::string& name : namesToLookFor()) {
-        if (findings.folder) {
+    findings.verdict = virtualizationOf(platform, folder);
+    findings.folder = findings.verdict.store;
+    if (findings.folder) {
+        for (const std::string& name : namesToLookFor()) {
             const std::string copy = *findings.folder + "\\" + name;
-            if (fileExists(files, copy)) {
-                findings.copies.push_back(
-                    VirtualCopy{name, fingerprintOf(files, copy), fileStateOf(files, folder + "\\" + name)});
-            }
+            if (!fileExists(files, copy)) continue;
+            const std::string inFolder = folder + "\\" + name;
+            VirtualCopy found;
+            found.name = name;
+            found.live = fingerprintOf(files, copy);
+            found.folderCopy = fileStateOf(files, inFolder);
+            found.storeWritten = files.lastWritten(copy);
+            if (found.folderCopy) found.folderWritten = files.lastWritten(inFolder);
+            const CopyChoice choice =
+                chooseCopy(findings.verdict.inForce,
+                           found.folderWritten ? std::optional<std::int64_t>(found.folderWritten->seconds) : std::nullopt,
+                           found.storeWritten.seconds);
+            found.stale = choice.taken == TakenCopy::Folder;
+            found.newerLeftBehind = choice.newerLeftBehind;
+            findings.copies.push_back(std::move(found));
         }
     }
+    // Another account's copies matter only where the program is virtualized.
+    if (!findings.verdict.inForce) return findings;
     for (const platform::AccountVirtualStore& other : platform.accounts.otherVirtualStoreFolders(folder)) {
         for (const std::string& name : namesToLookFor()) {
             const std::string copy = other.folder + "\\" + name;
@@ -92,6 +158,15 @@ VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::
 
 bool acceptVirtualCopies(platform::Platform& platform, const VirtualStoreFindings& findings,
                          const RecordedUpdate& recorded) {
+    if (findings.storeUnknown()) {
+        show(platform,
+             "O Windows deste computador guarda os dados que o Lumitape grava no VirtualStore da conta que o usa (" +
+                 accountName(platform) +
+                 "), e não foi possível encontrar esse VirtualStore.\n\nSem ele não há como saber quais são os "
+                 "dados da loja.\n\nNenhum arquivo foi alterado. Execute o Renovex na conta que usa o Lumitape.",
+             Buttons::Ok, Icon::Stop);
+        return false;
+    }
     if (!findings.foreignCopies.empty()) {
         show(platform,
              "Há cópias dos arquivos do Lumitape no VirtualStore de outras contas deste computador:\n\n" +
@@ -101,21 +176,42 @@ bool acceptVirtualCopies(platform::Platform& platform, const VirtualStoreFinding
              Buttons::Ok, Icon::Stop);
         return false;
     }
-    // Already brought in by an earlier run: nothing new to tell.
+    // Already recorded by an earlier run: nothing new to tell.
     if (findings.copies.empty() || recorded.done(part::kBringIn)) return true;
-    std::vector<std::string> names;
-    for (const VirtualCopy& copy : findings.copies) names.push_back(copy.name);
-    const std::string text =
-        "O Windows guarda os dados do Lumitape desta instalação fora da pasta, no VirtualStore da conta " +
-        accountName(platform) + ":\n" + *findings.folder + "\n\n" + dashedList(names) +
-        "\nSão estes os arquivos que o Lumitape usa: a atualização vai tomá-los como os dados da loja, "
-        "trazê-los para a pasta do Lumitape e convertê-los. Os arquivos antigos da pasta ficam guardados "
-        "com o final .pasta-ant, e os do VirtualStore, ao fim da atualização, com o final .virtual-ant.\n\n"
-        "OK continua; Cancelar encerra sem alterar nada.";
+    std::vector<std::string> live;
+    std::vector<std::string> stale;
+    for (const VirtualCopy& copy : findings.copies) (copy.stale ? stale : live).push_back(copy.name);
+    std::string text;
+    if (!live.empty()) {
+        text = "O Windows guarda os dados do Lumitape desta instalação fora da pasta, no VirtualStore da conta " +
+               accountName(platform) + ":\n" + *findings.folder + "\n\n" + dashedList(live) +
+               "\nSão estes os arquivos que o Lumitape usa: a atualização vai tomá-los como os dados da loja, "
+               "trazê-los para a pasta do Lumitape e convertê-los. Os arquivos antigos da pasta ficam guardados "
+               "com o final .pasta-ant, e os do VirtualStore, ao fim da atualização, com o final .virtual-ant.";
+    } else {
+        text = "Há cópias antigas de arquivos do Lumitape desta instalação no VirtualStore da conta " +
+               accountName(platform) + ":\n" + *findings.folder + "\n\n" + dashedList(stale) +
+               "\nO Lumitape não usa essas cópias: " + findings.verdict.folderBecause +
+               ". A atualização vai converter os arquivos da pasta do Lumitape, que são os que ele usa, e guardar "
+               "as cópias do VirtualStore com o final .virtual-ant, para que nunca escondam os arquivos "
+               "convertidos.";
+    }
+    text += newerLeftBehindText(platform, findings) + "\n\nOK continua; Cancelar encerra sem alterar nada.";
     return show(platform, text, Buttons::OkCancel, Icon::Exclamation) == Answer::Ok;
 }
 
 bool acceptOperatorAccount(platform::Platform& platform, const platform::OperatorAccount& account) {
+    if (!account.found) {
+        const std::string text =
+            "Não foi possível saber qual conta usa o Lumitape neste computador: nenhuma área de trabalho mostra "
+            "de quem é.\n\nIrão para a conta que executa o Renovex (" +
+            account.name + "):\n" +
+            dashedList({"as opções de impressão (ImpNotaVda, ImpNotaVdaCli)",
+                        "o atalho para iniciar o Lumitape com o computador"}) +
+            "\nPara que fiquem na conta que usa o Lumitape, cancele e execute o Renovex com ela.\n\n"
+            "OK continua; Cancelar encerra sem alterar nada.";
+        return show(platform, text, Buttons::OkCancel, Icon::Exclamation) == Answer::Ok;
+    }
     if (!account.otherThanRunning || (account.settingsReachOperator && account.startupReachesOperator)) return true;
     std::vector<std::string> unreached;
     if (!account.settingsReachOperator) unreached.emplace_back("as opções de impressão (ImpNotaVda, ImpNotaVdaCli)");
@@ -145,9 +241,9 @@ BringInAction planBringIn(const RecordedVirtualFile& file, const FileState& fold
     return virtualCopy == file.live ? BringInAction::CopyLive : BringInAction::Stop;
 }
 
-RetireAction planRetire(const RecordedVirtualFile& file, const FileState& virtualCopy, const FileState& retired) {
-    if (!virtualCopy && retired == file.live) return RetireAction::Done;
-    if (virtualCopy == file.live && !retired) return RetireAction::Retire;
+RetireAction planRetire(const FileFingerprint& copy, const FileState& virtualCopy, const FileState& retired) {
+    if (!virtualCopy && retired == copy) return RetireAction::Done;
+    if (virtualCopy == copy && !retired) return RetireAction::Retire;
     return RetireAction::Stop;
 }
 
@@ -155,20 +251,26 @@ bool bringInVirtualCopies(platform::Platform& platform, const std::string& folde
                           const VirtualStoreFindings& findings) {
     platform::FileSystem& files = platform.files;
     const RecordedUpdate& recorded = record.recorded();
-    if (!recorded.virtualStore && findings.folder) {
-        record.write(record::VirtualStore{*findings.folder, accountName(platform)});
+    std::vector<record::Event> lines;
+    for (const VirtualCopy& copy : findings.copies) {
+        if (recorded.virtualFiles.count(copy.name) != 0 || recorded.staleVirtualFiles.count(copy.name) != 0) continue;
+        if (copy.stale) {
+            lines.push_back(record::VirtualAntigo{copy.name, copy.live});
+        } else {
+            lines.push_back(record::Virtual{copy.name, copy.live, copy.folderCopy});
+        }
     }
+    // Last: a record that names the VirtualStore names every copy found there.
+    if (!recorded.virtualStore && findings.folder) {
+        lines.push_back(record::VirtualStore{*findings.folder, accountName(platform)});
+    }
+    record.write(lines);
     if (!recordedVirtualStoreIsOperators(platform, folder, record.recorded())) {
         stopBox(platform, "O VirtualStore que o registro da atualização guardou não é o da conta " +
                               accountName(platform) + ":\n" + record.recorded().virtualStore->folder +
                               "\n\nNenhuma alteração foi feita. Execute o Renovex na conta que usa o Lumitape.");
         return false;
     }
-    std::vector<record::Event> lines;
-    for (const VirtualCopy& copy : findings.copies) {
-        if (recorded.virtualFiles.count(copy.name) == 0) lines.push_back(record::Virtual{copy.name, copy.live, copy.folderCopy});
-    }
-    record.write(lines);
     const std::string store = record.recorded().virtualStore->folder;
     bool allInPlace = true;
     for (const auto& [name, file] : record.recorded().virtualFiles) {
@@ -207,7 +309,7 @@ bool bringInVirtualCopies(platform::Platform& platform, const std::string& folde
 
 bool retireVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record) {
     const RecordedUpdate& recorded = record.recorded();
-    if (recorded.virtualFiles.empty()) return true;
+    if (!recorded.hasVirtualCopies()) return true;
     if (!recordedVirtualStoreIsOperators(platform, folder, recorded)) {
         stopBox(platform, "O VirtualStore que o registro da atualização guardou não é o da conta " +
                               accountName(platform) + ":\n" + recorded.virtualStore->folder +
@@ -216,11 +318,13 @@ bool retireVirtualCopies(platform::Platform& platform, const std::string& folder
     }
     platform::FileSystem& files = platform.files;
     const std::string& store = recorded.virtualStore->folder;
+    std::map<std::string, FileFingerprint> copies = recorded.staleVirtualFiles;
+    for (const auto& [name, file] : recorded.virtualFiles) copies.emplace(name, file.live);
     bool allRetired = true;
-    for (const auto& [name, file] : recorded.virtualFiles) {
+    for (const auto& [name, fingerprint] : copies) {
         const std::string copy = store + "\\" + name;
         const std::string retired = store + "\\" + virtualCopyBackupName(name);
-        switch (planRetire(file, fileStateOf(files, copy), fileStateOf(files, retired))) {
+        switch (planRetire(fingerprint, fileStateOf(files, copy), fileStateOf(files, retired))) {
         case RetireAction::Done: break;
         case RetireAction::Retire:
             files.rename(copy, retired);
@@ -235,22 +339,29 @@ bool retireVirtualCopies(platform::Platform& platform, const std::string& folder
     return allRetired;
 }
 
-bool writeVirtualizedVersion(platform::Platform& platform, RunRecord& record) {
-    const std::optional<platform::RegistryLocation> key = platform.accounts.virtualizedMachineKey(kProductKey);
+bool writeVirtualizedVersion(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+    const std::optional<platform::RegistryLocation> key = virtualizationOf(platform, folder).versionKey;
     if (!key) return true;
-    // Only a key the store's program made: the version it reads is there.
-    platform::RegistryHandle opened = 0;
-    if (platform.registry.openKey(key->hive, key->subKey, kRegistryAccess, opened) != platform::kRegSuccess) {
-        return true;
-    }
-    platform.registry.closeKey(opened);
-    if (!record.recorded().previousVirtualVersion) {
-        std::string previous;
-        const bool had = leValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue, previous);
-        record.write(record::VersaoVirtualAnterior{had ? std::optional<std::string>(previous) : std::nullopt});
-    }
-    std::string version = kNewVersion;
-    return gravaValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue, version);
+    const std::string writing = std::string("Gravando a versão ") + kNewVersion +
+                                " do Lumitape no registro, onde o Lumitape a lê:\n" + key->subKey + ", valor " +
+                                kVersionValue + "\n\n";
+    return Guard(platform.dialogs, errorDialogWithPrefix(writing)).run([&] {
+               // Only a key the store's program made: the version it reads
+               // is there. Without one it reads the machine's.
+               platform::RegistryHandle opened = 0;
+               const long found = platform.registry.openKey(key->hive, key->subKey, kRegistryAccess, opened);
+               if (found == platform::kRegFileNotFound) return;
+               if (found != platform::kRegSuccess) throw registryRefusal(found);
+               platform.registry.closeKey(opened);
+               if (!record.recorded().previousVirtualVersion) {
+                   std::string previous;
+                   const bool had = leValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue, previous);
+                   record.write(record::VersaoVirtualAnterior{had ? std::optional<std::string>(previous) : std::nullopt});
+               }
+               std::string version = kNewVersion;
+               const long code = writeRegistryText(platform.registry, key->hive, key->subKey, kVersionValue, version);
+               if (code != platform::kRegSuccess) throw registryRefusal(code);
+           }) == StepResult::Done;
 }
 
 std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded) {
@@ -265,10 +376,13 @@ std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded
     }
     if (recorded.operatorAccount) {
         const record::Operador& account = *recorded.operatorAccount;
-        lines.push_back("opções: " + std::string(account.optionsReached ? "na conta " + account.account
-                                                                         : "NA CONTA QUE EXECUTOU O RENOVEX, não na de " + account.account));
-        lines.push_back("atalho: " + std::string(account.startupReached ? "na conta " + account.account
-                                                                         : "NA CONTA QUE EXECUTOU O RENOVEX, não na de " + account.account));
+        // An empty name: the operator could not be found.
+        const std::string notTheOperators =
+            "NA CONTA QUE EXECUTOU O RENOVEX, " +
+            (account.account.empty() ? std::string("a conta que usa o Lumitape não foi encontrada")
+                                     : "não na de " + account.account);
+        lines.push_back("opções: " + (account.optionsReached ? "na conta " + account.account : notTheOperators));
+        lines.push_back("atalho: " + (account.startupReached ? "na conta " + account.account : notTheOperators));
     }
     return lines;
 }
@@ -276,7 +390,7 @@ std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded
 bool recordedVirtualStoreIsOperators(platform::Platform& platform, const std::string& folder,
                                      const RecordedUpdate& recorded) {
     if (!recorded.virtualStore) return true;
-    const std::optional<std::string> now = platform.accounts.virtualStoreFolder(folder);
+    const std::optional<std::string> now = virtualizationOf(platform, folder).store;
     return now && samePath(*now, recorded.virtualStore->folder);
 }
 

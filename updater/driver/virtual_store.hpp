@@ -17,6 +17,7 @@
 
 #include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
+#include "driver/virtualization.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -30,26 +31,55 @@ std::string bringInTemporaryName(const std::string& name);
 
 struct VirtualCopy {
     std::string name;
-    FileFingerprint live;
+    FileFingerprint live;  // the VirtualStore copy
     std::optional<FileFingerprint> folderCopy;
+    // Not what the store's program sees (virtualization is not in force):
+    // set aside at the end, never brought in.
+    bool stale = false;
+    // The copy left behind was written later than the one taken.
+    bool newerLeftBehind = false;
+    platform::WriteTime storeWritten;
+    std::optional<platform::WriteTime> folderWritten;
 };
 
 struct VirtualStoreFindings {
+    VirtualizationVerdict verdict;
     std::optional<std::string> folder;  // the operator's VirtualStore folder, when there is one
     std::vector<VirtualCopy> copies;    // files of the update with a copy there
-    // Copies in other accounts' VirtualStores ("LOJA\ana: C:\...\DadosCli.lpd"):
-    // the update cannot tell which is the store's data.
+    // Copies in other accounts' VirtualStores ("LOJA\ana: C:\...\DadosCli.lpd"),
+    // looked for while virtualization is in force: the update cannot tell
+    // which is the store's data.
     std::vector<std::string> foreignCopies;
+    // Virtualization is in force, yet the operator's VirtualStore cannot be
+    // found: where the store's data are cannot be known.
+    bool storeUnknown() const { return verdict.inForce && !verdict.store; }
+    // The lengths of the copies that will be brought into the folder.
     std::map<std::string, std::int64_t> liveLengths() const;
 };
 
-// Looks in the operator's VirtualStore and the other accounts' for copies of
-// every file the update reads or replaces. Changes nothing; failures escape.
+// Judges virtualization for the folder from the facts Windows decides it
+// from, and looks in the operator's VirtualStore and, while it is in force,
+// the other accounts' for copies of every data file the update reads or
+// replaces (never the program file: Windows never virtualizes an .exe).
+// Changes nothing; failures escape.
 VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::string& folder);
 
+// The data files of the update that may have a VirtualStore copy.
+std::vector<std::string> virtualizedDataFiles();
+
+// Where the operator's VirtualStore held none of the update's files: its
+// line for the record's opening (nothing otherwise), so that the way back
+// knows a copy found there later was written after the update.
+std::vector<record::Event> emptyVirtualStoreLine(platform::Platform& platform, const VirtualStoreFindings& findings,
+                                                 const RecordedUpdate& recorded);
+
+// The verdict alone, as findVirtualCopies reaches it.
+VirtualizationVerdict virtualizationOf(platform::Platform& platform, const std::string& folder);
+
 // Before anything changes: puts the copies found to the operator (OK goes
-// on, Cancelar ends) and stops on copies that cannot be reconciled. False:
-// the run ends with nothing changed.
+// on, Cancelar ends): live copies to be brought in, or stale ones to be set
+// aside, with both dates where the copy left behind is the newer; stops on
+// copies that cannot be reconciled. False: the run ends with nothing changed.
 bool acceptVirtualCopies(platform::Platform& platform, const VirtualStoreFindings& findings,
                          const RecordedUpdate& recorded);
 
@@ -65,21 +95,25 @@ BringInAction planBringIn(const RecordedVirtualFile& file, const FileState& fold
                           const FileState& virtualCopy);
 
 enum class RetireAction { Done, Retire, Stop };
-RetireAction planRetire(const RecordedVirtualFile& file, const FileState& virtualCopy, const FileState& retired);
+// copy: the VirtualStore copy's fingerprint as recorded, live or stale.
+RetireAction planRetire(const FileFingerprint& copy, const FileState& virtualCopy, const FileState& retired);
 
-// The bring-in part's body: records the VirtualStore and each copy (before
-// any of them moves), then brings each into the folder. True when every
-// file is in place.
+// The bring-in part's body: records each copy, live or stale, then the
+// VirtualStore (so a record naming the VirtualStore names every copy found
+// there), before any of them moves; then brings each live one into the
+// folder. True when every file is in place.
 bool bringInVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record,
                           const VirtualStoreFindings& findings);
 
-// The retiring part's body: each recorded copy takes its backup name in
-// the VirtualStore. True when none is left under its own name.
+// The retiring part's body: each recorded copy, live or stale, takes its
+// backup name in the VirtualStore. True when none is left under its own name.
 bool retireVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record);
 
-// The version value into the operator's virtualized key too, when there is
-// one (its previous value recorded first). False when it was refused.
-bool writeVirtualizedVersion(platform::Platform& platform, RunRecord& record);
+// The version value into the operator's virtualized key too, where the
+// store's program wrote one (its previous value recorded first): a key
+// there that cannot be written is put to the operator in the error box.
+// False when it was not written.
+bool writeVirtualizedVersion(platform::Platform& platform, const std::string& folder, RunRecord& record);
 
 // The summary's lines on the VirtualStore and the operator's account.
 std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded);

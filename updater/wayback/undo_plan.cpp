@@ -224,6 +224,9 @@ std::vector<std::string> keptFiles(const UndoPlan& plan) {
     for (const FileRemoval& removal : plan.removals) {
         if (removal.keepAs) kept.push_back(removal.name + " → " + *removal.keepAs);
     }
+    for (const std::string& name : plan.laterVirtualCopies) {
+        kept.push_back(name + " (VirtualStore) → " + keptName(name));
+    }
     return kept;
 }
 

@@ -46,6 +46,11 @@ struct UndoPlan {
     bool startupEntry = false;            // the start-up entry the update made goes
     bool version = false;                 // the version value goes back
     std::vector<std::string> virtualFiles;  // brought in from the VirtualStore: both places go back
+    // Copies the store's program wrote into the operator's VirtualStore
+    // after the update, kept there as NAME.depois so they hide nothing
+    // restored; and that VirtualStore.
+    std::vector<std::string> laterVirtualCopies;
+    std::string virtualStore;
     bool virtualVersion = false;          // the virtualized key's version goes back
     std::vector<std::string> problems;    // "DadosCli.ant: não foi encontrado"; not empty: nothing may change
 };

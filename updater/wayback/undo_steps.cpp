@@ -29,6 +29,7 @@ public:
         : platform_(platform), folder_(folder), record_(record), recorded_(recorded) {}
 
     UndoReport run(const UndoPlan& plan) {
+        for (const std::string& name : plan.laterVirtualCopies) keepLaterCopy(plan.virtualStore, name);
         for (const FileRestore& restore : plan.restores) restoreFile(restore);
         for (const std::string& name : plan.virtualFiles) restoreVirtualFile(name);
         for (const FileRemoval& removal : plan.removals) removeFile(removal);
@@ -123,9 +124,18 @@ private:
                 name + " não voltou a ser como antes no VirtualStore e na pasta");
     }
 
+    // Under its name it would hide what comes back; nothing is lost.
+    void keepLaterCopy(const std::string& store, const std::string& name) {
+        const bool done = note(record::DesfazVirtualDepois{name}) &&
+                          step("Guardando " + name + " do VirtualStore como " + keptName(name),
+                               [&] { keepLaterVirtualCopy(platform_, store, name); });
+        outcome(done, name + " do VirtualStore guardado como " + keptName(name),
+                name + " do VirtualStore não foi guardado como " + keptName(name));
+    }
+
     void restoreVirtualizedVersion() {
         const bool done = step("Restaurando a versão no VirtualStore do registro",
-                               [&] { refusedUnless(undoVirtualizedVersion(platform_, recorded_)); }) &&
+                               [&] { refusedUnless(undoVirtualizedVersion(platform_, folder_, recorded_)); }) &&
                           note(record::DesfazVersaoVirtual{*recorded_.previousVirtualVersion});
         outcome(done, "versão no VirtualStore do registro como antes",
                 "a versão no VirtualStore do registro não voltou a ser como era");

@@ -1,5 +1,7 @@
 #include "wayback/virtual_undo.hpp"
 
+#include <algorithm>
+
 #include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "driver/registry_values.hpp"
@@ -9,23 +11,76 @@
 
 namespace renovex {
 
+namespace {
+
+// The copies under their own names in the VirtualStore that are none of the
+// update's (a recorded copy, live or stale, put back by an earlier way back
+// is): the store's program wrote them after the update.
+void findLaterCopies(platform::FileSystem& files, const RecordedUpdate& recorded, VirtualUndoPlan& plan,
+                     std::vector<std::string>& problems) {
+    // The update's look at the VirtualStore is on the record in full only
+    // once the VirtualStore's line is: without it a copy there may be one
+    // the update never recorded, which is the store's and stays.
+    if (!recorded.virtualStore) return;
+    for (const std::string& name : virtualizedDataFiles()) {
+        const std::string path = plan.store + "\\" + name;
+        try {
+            if (!fileExists(files, path)) continue;
+            const FileState now = fileStateOf(files, path);
+            const auto live = recorded.virtualFiles.find(name);
+            const auto stale = recorded.staleVirtualFiles.find(name);
+            std::optional<FileFingerprint> recordedCopy;
+            if (live != recorded.virtualFiles.end()) recordedCopy = live->second.live;
+            if (stale != recorded.staleVirtualFiles.end()) recordedCopy = stale->second;
+            if (recordedCopy) {
+                // The update's own copy; or, with that copy set aside,
+                // something written under the name since.
+                if (now == recordedCopy) continue;
+                if (fileStateOf(files, plan.store + "\\" + virtualCopyBackupName(name)) != recordedCopy) continue;
+            }
+            if (pathExists(files, plan.store + "\\" + keptName(name))) {
+                problems.push_back(name + " (VirtualStore): gravado depois da atualização, e " + keptName(name) +
+                                   " já existe lá");
+                continue;
+            }
+        } catch (const platform::Failure& failure) {
+            problems.push_back(name + " (VirtualStore): não pôde ser lido (" + failure.description() + ")");
+            continue;
+        }
+        plan.laterCopies.push_back(name);
+    }
+}
+
+bool isLater(const VirtualUndoPlan& plan, const std::string& name) {
+    return std::find(plan.laterCopies.begin(), plan.laterCopies.end(), name) != plan.laterCopies.end();
+}
+
+}  // namespace
+
 VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string& folder,
                                 const RecordedUpdate& recorded) {
     VirtualUndoPlan plan;
     const RecordedWayBack& way = recorded.wayBack;
     plan.version = recorded.previousVirtualVersion.has_value() && way.settled.count("versao-virtual") == 0;
-    if (recorded.virtualFiles.empty()) return plan;
-    if (!recordedVirtualStoreIsOperators(platform, folder, recorded)) {
+    if (recorded.virtualStore && !recordedVirtualStoreIsOperators(platform, folder, recorded)) {
         plan.problems.push_back("VirtualStore " + recorded.virtualStore->folder + ": não é o da conta que usa o "
                                 "Lumitape neste computador (execute o Desfaz com ela)");
         return plan;
     }
     platform::FileSystem& files = platform.files;
+    // Where the store's program may have written since, whether or not the
+    // update found anything there.
+    if (recorded.virtualStore) {
+        plan.store = recorded.virtualStore->folder;
+        findLaterCopies(files, recorded, plan, plan.problems);
+    }
+    if (!recorded.hasVirtualCopies()) return plan;
     const std::string& store = recorded.virtualStore->folder;
     for (const auto& [name, file] : recorded.virtualFiles) {
         if (way.settled.count("virtual " + name) != 0) continue;
         try {
-            const FileState copy = fileStateOf(files, store + "\\" + name);
+            // A later copy under the name steps aside first.
+            const FileState copy = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
             const FileState retired = fileStateOf(files, store + "\\" + virtualCopyBackupName(name));
             if (copy != file.live && !(!copy && retired == file.live)) {
                 plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
@@ -46,16 +101,41 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
         }
         plan.files.push_back(name);
     }
+    // A stale copy only changed its name in the VirtualStore.
+    for (const auto& [name, copy] : recorded.staleVirtualFiles) {
+        if (way.settled.count("virtual " + name) != 0) continue;
+        try {
+            const FileState now = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
+            const FileState retired = fileStateOf(files, store + "\\" + virtualCopyBackupName(name));
+            if (now != copy && !(!now && retired == copy)) {
+                plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
+                continue;
+            }
+        } catch (const platform::Failure& failure) {
+            plan.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
+            continue;
+        }
+        plan.files.push_back(name);
+    }
     return plan;
 }
 
 void undoVirtualFile(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
                      const std::string& name) {
     platform::FileSystem& files = platform.files;
-    const RecordedVirtualFile& file = recorded.virtualFiles.at(name);
     const std::string& store = recorded.virtualStore->folder;
     const std::string copy = store + "\\" + name;
     const std::string retired = store + "\\" + virtualCopyBackupName(name);
+    if (const auto stale = recorded.staleVirtualFiles.find(name); stale != recorded.staleVirtualFiles.end()) {
+        // Never brought in: the folder's file is the way back's like any other.
+        if (!fileExists(files, copy) && fileStateOf(files, retired) == stale->second) {
+            files.rename(retired, copy);
+            files.syncFolder(store);
+        }
+        if (fileStateOf(files, copy) != stale->second) throw platform::Failure(platform::ErrorNumber::FileNotFound);
+        return;
+    }
+    const RecordedVirtualFile& file = recorded.virtualFiles.at(name);
     if (!fileExists(files, copy) && fileStateOf(files, retired) == file.live) {
         files.rename(retired, copy);
         files.syncFolder(store);
@@ -75,8 +155,15 @@ void undoVirtualFile(platform::Platform& platform, const std::string& folder, co
     files.syncFolder(folder);
 }
 
-bool undoVirtualizedVersion(platform::Platform& platform, const RecordedUpdate& recorded) {
-    const std::optional<platform::RegistryLocation> key = platform.accounts.virtualizedMachineKey(kProductKey);
+void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store, const std::string& name) {
+    platform::FileSystem& files = platform.files;
+    if (!fileExists(files, store + "\\" + name)) return;  // kept by an earlier run
+    files.rename(store + "\\" + name, store + "\\" + keptName(name));
+    files.syncFolder(store);
+}
+
+bool undoVirtualizedVersion(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded) {
+    const std::optional<platform::RegistryLocation> key = virtualizationOf(platform, folder).versionKey;
     if (!key || !recorded.previousVirtualVersion) return false;
     const std::optional<std::string>& before = *recorded.previousVirtualVersion;
     if (!before) return apagaValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue);

@@ -3,7 +3,8 @@
 // from the operator's VirtualStore: each VirtualStore copy takes its name
 // again (from NAME.virtual-ant), and only once it holds the live data
 // again does the folder's own file come back from NAME.pasta-ant; the
-// version in the virtualized key goes back too.
+// version in the virtualized key goes back too. A stale copy the update only
+// set aside takes its name again.
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace renovex {
 
 struct VirtualUndoPlan {
     std::vector<std::string> files;     // recorded names whose two places go back
+    std::vector<std::string> laterCopies;  // written into the VirtualStore after the update: kept as .depois
+    std::string store;                     // the VirtualStore they are in
     bool version = false;               // the virtualized key's version goes back
     std::vector<std::string> problems;  // not empty: nothing may change
 };
@@ -29,8 +32,12 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
 void undoVirtualFile(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
                      const std::string& name);
 
+// Keeps a copy written into the VirtualStore after the update as
+// NAME.depois there. Failures escape.
+void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store, const std::string& name);
+
 // The version in the operator's virtualized key as it was. False when the
 // registry refused.
-bool undoVirtualizedVersion(platform::Platform& platform, const RecordedUpdate& recorded);
+bool undoVirtualizedVersion(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded);
 
 }  // namespace renovex

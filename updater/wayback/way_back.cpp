@@ -10,7 +10,9 @@
 #include "common/run_record.hpp"
 #include "driver/folder_discovery.hpp"
 #include "driver/folder_hold.hpp"
+#include "common/update_files.hpp"
 #include "driver/planted_links.hpp"
+#include "driver/preflight.hpp"
 #include "driver/record_agreement.hpp"
 #include "driver/run_summary.hpp"
 #include "wayback/record_archive.hpp"
@@ -82,6 +84,8 @@ private:
             plan = planWayBack(platform_.files, folder_, recorded_);
             VirtualUndoPlan virtualPlan = planVirtualUndo(platform_, folder_, recorded_);
             plan.virtualFiles = std::move(virtualPlan.files);
+            plan.laterVirtualCopies = std::move(virtualPlan.laterCopies);
+            plan.virtualStore = std::move(virtualPlan.store);
             plan.virtualVersion = virtualPlan.version;
             plan.problems.insert(plan.problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
         });
@@ -89,6 +93,7 @@ private:
         if (read != StepResult::Done) return RunEnd::NothingDone;
         if (!plan.problems.empty()) return refuse(plan.problems);
         if (!confirmed(plan)) return RunEnd::NothingDone;
+        if (const std::optional<RunEnd> running = waitForTheProgramToClose()) return *running;
 
         record_->write(record::DesfazInicio{recordDate(platform_.clock.today())});
         notes_.recordTo(&*record_);
@@ -111,6 +116,24 @@ private:
         }
         record_->write(record::DesfazFim{record::DesfazFim::How::Completo});
         return finish(report.done);
+    }
+
+    // The store's program must not run while its files go back. On Windows
+    // only the list of processes shows it: its file is mapped, not held
+    // open, and it keeps no data file open between two operations. Nothing
+    // while it is closed; the run's end when the operator gives up.
+    std::optional<RunEnd> waitForTheProgramToClose() {
+        for (;;) {
+            bool running = false;
+            const StepResult asked = Guard(platform_.dialogs, errorDialog()).run([&] {
+                running = platform_.processes.programRunning(folder_ + "\\" + kPreviousProgram.name);
+            });
+            if (asked == StepResult::Aborted) return RunEnd::Stopped;
+            if (asked == StepResult::Ignored || !running) return std::nullopt;
+            if (showMessage(inUseText({runningProgramText()}), Buttons::RetryCancel, Icon::Exclamation) != Answer::Retry) {
+                return RunEnd::NothingDone;
+            }
+        }
     }
 
     Answer showMessage(const std::string& text, Buttons buttons, Icon icon,

@@ -13,7 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.hpp"
+
 namespace platform {
+
+// When a file was last written: seconds since 1970 (UTC) to compare times,
+// and the computer's local day and time to show one.
+struct WriteTime {
+    std::int64_t seconds = 0;
+    CalendarDate day;
+    int hour = 0;
+    int minute = 0;
+    friend bool operator==(const WriteTime&, const WriteTime&) = default;
+};
 
 // Attribute bits as the platform reports them.
 constexpr std::uint32_t kAttrReadOnly = 1;
@@ -101,6 +113,8 @@ public:
     virtual std::vector<std::string> list(const std::string& pattern, bool includeFolders) = 0;
     // 53 when the path does not exist.
     virtual std::uint32_t attributes(const std::string& path) = 0;
+    // When the file was last written; 53 when missing.
+    virtual WriteTime lastWritten(const std::string& path) = 0;
     // Cuts a file back to length bytes (a longer length changes nothing); 53 when missing.
     virtual void truncate(const std::string& path, std::int64_t length) = 0;
     // Puts the folder's own changes (names created, renamed, deleted) on the disk.

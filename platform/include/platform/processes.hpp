@@ -16,6 +16,11 @@ public:
     // its capacity) followed by a NUL. Returns the length written without the
     // NUL, the size needed when the buffer is too small, or 0 on failure.
     virtual std::uint32_t getShortPathName(const std::string& longPath, std::string& buffer) = 0;
+    // Whether a running process was started from this program file. A
+    // process of the file's name whose program file cannot be read counts
+    // too: it may be this one. Raises a Failure when the processes cannot be
+    // listed.
+    virtual bool programRunning(const std::string& programFile) = 0;
 };
 
 }  // namespace platform
