@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "resume/update_run.hpp"
 #include "resume/virtual_store_installation.hpp"
@@ -81,6 +82,153 @@ TEST(VirtualStoreUpdate, CancelAtTheBoxChangesNothing) {
     EXPECT_EQ(differences(store.folder(), folderBefore), "");
     EXPECT_EQ(differences(store.store(), storeBefore), "");
     EXPECT_EQ(store.record(), "(no record)");
+}
+
+// Copies left in the VirtualStore from a time the program was virtualized,
+// the live data in the folder (the program reads the folder now).
+struct StaleCopies {
+    VirtualStoreInstallation store;
+    std::vector<std::string> shown;
+
+    explicit StaleCopies(const platform::VirtualizationFacts& facts) : store(false) {
+        for (const std::string& name : kVirtualized) {
+            store.scripted.writeFile(kStore + "\\" + name, bytesIn(staleFiles(), name));
+            store.scripted.setLastWritten(kStore + "\\" + name, kInstalled);
+            store.scripted.setLastWritten(store.fixture.path(name), kLastWorked);
+        }
+        store.scripted.setVirtualization(facts);
+        store.scripted.answerWith([this](const platform::MessageBox& box) {
+            if (box.text.find("cópias antigas") != std::string::npos) {
+                shown.push_back(box.text);
+                return Answer::Ok;
+            }
+            return operatorAnswer(box);
+        });
+    }
+};
+
+TEST(VirtualStoreUpdate, StaleCopiesAreSetAsideNeverBroughtInWhereVirtualizationIsNotInForce) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::VirtualizationFacts&)> change;
+        const char* because;
+    };
+    const std::vector<Case> cases = {
+        {"user account control off", [](platform::VirtualizationFacts& f) { f.userAccountControl = false; },
+         "controle de conta de usuário está desligado"},
+        {"Lumitape.exe run as administrator",
+         [](platform::VirtualizationFacts& f) { f.operatorLayers = {"~ RUNASADMIN"}; }, "executado como administrador"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::VirtualizationFacts facts = storePcFacts();
+        c.change(facts);
+        StaleCopies stale(facts);
+        VirtualStoreInstallation& store = stale.store;
+        ASSERT_EQ(store.update(), RunEnd::Completed) << store.record();
+        ASSERT_EQ(stale.shown.size(), 1u);
+        EXPECT_NE(stale.shown[0].find(c.because), std::string::npos) << stale.shown[0];
+        EXPECT_EQ(stale.shown[0].find("ATENÇÃO"), std::string::npos) << stale.shown[0];
+        // What the program sees is the folder's live data converted; no
+        // stale copy is left under its name, and each is kept.
+        EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
+        for (const std::string& name : kVirtualized) {
+            EXPECT_EQ(store.store().count(name), 0u) << name;
+            EXPECT_EQ(store.store().at(name + ".virtual-ant"), bytesIn(staleFiles(), name)) << name;
+        }
+        EXPECT_EQ(store.folder().count("DadosCli.lpd.pasta-ant"), 0u);
+        const std::string record = store.record();
+        EXPECT_NE(record.find("virtual-antigo DadosCli.lpd"), std::string::npos) << record;
+        EXPECT_EQ(record.find("\nvirtual DadosCli.lpd"), std::string::npos) << record;
+        EXPECT_NE(record.find("feito virtualstore-fim"), std::string::npos) << record;
+    }
+}
+
+// A copy in force older than the folder's file: the operator hears both
+// dates and what the update takes before anything changes, and may stop.
+TEST(VirtualStoreUpdate, ACopyInForceOlderThanTheFoldersFileIsToldWithBothDates) {
+    VirtualStoreInstallation store;
+    store.scripted.setShortDateForm("dd/MM/yyyy");
+    store.scripted.setLastWritten(store.fixture.path("DadosCli.lpd"), platform::WriteTime{1765000000, {2025, 12, 6}, 5, 46});
+    const testsupport::FolderBytes folderBefore = store.folder();
+    const testsupport::FolderBytes storeBefore = store.store();
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("O Windows guarda os dados") != std::string::npos) {
+            shown.push_back(box.text);
+            return Answer::Cancel;
+        }
+        return operatorAnswer(box);
+    });
+    EXPECT_EQ(store.update(), RunEnd::NothingDone);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("ATENÇÃO"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("- DadosCli.lpd: a atualização toma a do VirtualStore (03/12/2024 10:00); a da pasta "
+                            "(06/12/2025 05:46) foi gravada depois"),
+              std::string::npos)
+        << shown[0];
+    EXPECT_EQ(shown[0].find("DadosDep.lpd: a atualização"), std::string::npos) << shown[0];
+    EXPECT_EQ(differences(store.folder(), folderBefore), "");
+    EXPECT_EQ(differences(store.store(), storeBefore), "");
+    EXPECT_EQ(store.record(), "(no record)");
+}
+
+// The store's program running (found by its process: on Windows its file
+// is not held open) is put to the operator before any change, as a file in
+// use is; Repetir once it has ended goes on. Its VirtualStore copies held
+// open are found too.
+TEST(VirtualStoreUpdate, TheRunningProgramAndItsVirtualStoreCopiesAreFoundBeforeAnyChange) {
+    VirtualStoreInstallation store;
+    const std::string program = store.fixture.path("Lumitape.exe");
+    store.scripted.setProgramRunning(program, true);
+    store.scripted.holdOpenElsewhere(kStore + "\\DadosCli.lpd");
+    const testsupport::FolderBytes before = store.folder();
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("aberto") == std::string::npos) return operatorAnswer(box);
+        shown.push_back(box.text);
+        // The operator closes the program, then tries again.
+        store.scripted.setProgramRunning(program, false);
+        store.scripted.holdOpenElsewhere(kStore + "\\DadosCli.lpd", false);
+        return Answer::Retry;
+    });
+    ASSERT_EQ(store.update(), RunEnd::Completed) << store.record();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("Lumitape.exe (o Lumitape está aberto)"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("DadosCli.lpd (VirtualStore)"), std::string::npos) << shown[0];
+    const auto& transcript = store.scripted.transcript();
+    EXPECT_LT(firstLineOf(transcript, "box: Os arquivos abaixo"), firstLineOf(transcript, "file: rename"));
+    EXPECT_EQ(differences(store.seen(), updatedLiveData()), "");
+
+    VirtualStoreInstallation cancelled;
+    cancelled.scripted.setProgramRunning(cancelled.fixture.path("Lumitape.exe"), true);
+    const testsupport::FolderBytes untouched = cancelled.folder();
+    cancelled.scripted.answerWith([](const platform::MessageBox& box) {
+        return box.text.find("Lumitape está aberto") != std::string::npos ? Answer::Cancel : operatorAnswer(box);
+    });
+    EXPECT_EQ(cancelled.update(), RunEnd::NothingDone);
+    EXPECT_EQ(differences(cancelled.folder(), untouched), "");
+}
+
+// Where the old program reads its version first and it cannot be written:
+// the error box, and the version part is not counted done.
+TEST(VirtualStoreUpdate, AVirtualizedVersionThatCannotBeWrittenIsAFailureNotAPartDone) {
+    VirtualStoreInstallation store;
+    store.scripted.failOn("setValue", "Wow6432Node", 1, true, platform::Failure(platform::ErrorNumber::PermissionDenied));
+    std::vector<std::string> shown;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("Wow6432Node") == std::string::npos) return operatorAnswer(box);
+        shown.push_back(box.text);
+        return Answer::Ignore;
+    });
+    EXPECT_EQ(store.update(), RunEnd::Incomplete) << store.record();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown[0].find("Permissão negada"), std::string::npos) << shown[0];
+    EXPECT_EQ(store.record().find("feito versao"), std::string::npos) << store.record();
+    store.scripted.clearFailures();
+    store.scripted.answerWith(operatorAnswer);
+    EXPECT_EQ(store.update(), RunEnd::Completed) << store.record();
+    EXPECT_EQ(store.value(platform::kHiveCurrentUser, kVirtualKey), "1.2.1");
 }
 
 TEST(VirtualStoreUpdate, WithoutAVirtualStoreTheUpdateIsAsItAlwaysWas) {
@@ -252,12 +400,6 @@ int changesInReference() {
     return total;
 }
 
-std::vector<int> everyChange() {
-    std::vector<int> all;
-    for (int n = 1; n <= changesInReference(); ++n) all.push_back(n);
-    return all;
-}
-
 // The change that put the run's end on the record in the uninterrupted run:
 // the last record line before its final box. A cut past it leaves nothing
 // for the next run to do.
@@ -277,17 +419,40 @@ int endLineChange() {
     return endLine;
 }
 
-class CutDuringVirtualStoreUpdate : public testing::TestWithParam<int> {};
+// How the run is cut: killed (all it handed to the system stays) or the
+// power lost (only what it made durable stays).
+struct CutCase {
+    int change;
+    bool powerLost;
+};
+
+std::vector<CutCase> everyChange() {
+    std::vector<CutCase> all;
+    for (const bool powerLost : {false, true}) {
+        for (int n = 1; n <= changesInReference(); ++n) all.push_back({n, powerLost});
+    }
+    return all;
+}
+
+class CutDuringVirtualStoreUpdate : public testing::TestWithParam<CutCase> {};
 
 TEST_P(CutDuringVirtualStoreUpdate, EveryFileIsKeptAndTheNextRunEndsAsAnUninterruptedOne) {
+    const CutCase& c = GetParam();
     VirtualStoreInstallation store;
-    store.scripted.crashOnAny(resumetest::changes(), GetParam());
-    ASSERT_THROW(store.update(), SimulatedCrash) << store.record();
+    if (c.powerLost) store.scripted.modelPowerCuts(testsupport::UnsyncedData::Lost);
+    store.scripted.crashOnAny(resumetest::changes(), c.change);
+    try {
+        store.update();
+        ADD_FAILURE() << "the run was not cut\n" << store.record();
+    } catch (const SimulatedCrash&) {
+        if (c.powerLost) store.scripted.cutPower();
+    }
     EXPECT_EQ(store.lostFiles(), "") << store.record();
 
-    // The cut change was not made.
-    EXPECT_EQ(store.update(), GetParam() > endLineChange() ? RunEnd::AlreadyUpdated : RunEnd::Completed)
-        << store.record();
+    // The cut change was not made; the end's line, once written, is flushed
+    // before the next change, so a power cut keeps it too.
+    const bool endOnTheDisk = c.change > endLineChange();
+    EXPECT_EQ(store.update(), endOnTheDisk ? RunEnd::AlreadyUpdated : RunEnd::Completed) << store.record();
     EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
     EXPECT_EQ(store.lostFiles(), "");
     EXPECT_EQ(store.value(platform::kHiveCurrentUser, kVirtualKey), "1.2.1");
@@ -295,13 +460,20 @@ TEST_P(CutDuringVirtualStoreUpdate, EveryFileIsKeptAndTheNextRunEndsAsAnUninterr
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, CutDuringVirtualStoreUpdate, testing::ValuesIn(everyChange()),
-                         [](const testing::TestParamInfo<int>& n) { return "change_" + testsupport::numberName(n.param); });
+                         [](const testing::TestParamInfo<CutCase>& c) {
+                             return std::string(c.param.powerLost ? "power_" : "kill_") + "change_" +
+                                    testsupport::numberName(static_cast<std::size_t>(c.param.change));
+                         });
 
-// A failure in bringing the copies in or retiring them, answered each way.
+// A failure in finding, bringing in or retiring the copies, answered each
+// way: it is always told in a box, nothing changes between the failing call
+// and that box, the run ends as the answer says, and a run without the
+// fault then ends as an uninterrupted one would after it.
 struct FaultCase {
     std::string operation;
     std::string pathContains;
     int occurrence;
+    bool beforeTheRecord;  // met before the run's first line: the opening's box
     resumetest::Reply reply;
     std::string name;
 };
@@ -313,9 +485,11 @@ std::vector<FaultCase> faultCases() {
     // name only the bringing in uses.
     std::map<std::string, int> seen;
     std::vector<FaultCase> cases;
+    bool recordBegun = false;
     for (const testsupport::LoggedCall& call : referenceCalls()) {
         if (call.subjects.empty()) continue;
         const std::string& subject = call.subjects.front();
+        if (call.operation == "write" && resumetest::nameOf(subject) == "Renovex.log") recordBegun = true;
         const bool reconciling = subject.find("VirtualStore") != std::string::npos ||
                                  subject.find(".pasta-ant") != std::string::npos ||
                                  subject.find(".virtual-novo") != std::string::npos;
@@ -326,7 +500,7 @@ std::vector<FaultCase> faultCases() {
         const std::string key = call.operation + "|" + subject;
         const int n = ++seen[key];
         for (resumetest::Reply reply : {resumetest::Reply::Anular, resumetest::Reply::Ignorar, resumetest::Reply::Repetir}) {
-            cases.push_back({call.operation, subject, n, reply,
+            cases.push_back({call.operation, subject, n, !recordBegun, reply,
                              call.operation + "_" + resumetest::caseName(resumetest::nameOf(subject)) + "_" +
                                  testsupport::numberName(static_cast<std::size_t>(n)) + "_" +
                                  resumetest::replyName(reply)});
@@ -335,49 +509,99 @@ std::vector<FaultCase> faultCases() {
     return cases;
 }
 
+// How the run with the fault ends, from whose box shows it and the answer,
+// never from what the run did: Repetir goes through; Anular stops the
+// update; Ignorar in the opening ends it with nothing done, in the changes
+// leaves it incomplete (nothing stale is converted).
+RunEnd endAfter(const FaultCase& c) {
+    switch (c.reply) {
+    case resumetest::Reply::Repetir: return RunEnd::Completed;
+    case resumetest::Reply::Anular: return RunEnd::Stopped;
+    case resumetest::Reply::Ignorar: return c.beforeTheRecord ? RunEnd::NothingDone : RunEnd::Incomplete;
+    }
+    return RunEnd::Completed;
+}
+
 class FaultDuringVirtualStoreUpdate : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FaultDuringVirtualStoreUpdate, EveryFileIsKeptAndAFaultlessRunEndsAsAnUninterruptedOne) {
+TEST_P(FaultDuringVirtualStoreUpdate, IsShownEndsAsAnsweredAndLosesNothing) {
     const FaultCase& c = GetParam();
     VirtualStoreInstallation store;
-    store.scripted.failOn(c.operation, c.pathContains, c.occurrence, false,
-                          platform::Failure(platform::ErrorNumber::DeviceIoError));
-    bool stopped = false;
-    bool retried = false;
+    const platform::Failure fault(platform::ErrorNumber::DeviceIoError);
+    store.scripted.failOn(c.operation, c.pathContains, c.occurrence, false, fault);
+    store.scripted.keepCallLog();
+    std::vector<std::string> boxes;
+    std::optional<std::size_t> callsAtFirstBox;
     store.scripted.answerWith([&](const platform::MessageBox& box) {
-        if (box.buttons == platform::Buttons::Ok) {
-            return box.title == std::optional<std::string>("Erro") ? Answer::Ok : operatorAnswer(box);
-        }
-        if (const auto reply = resumetest::replyTo(box, c.reply)) {
-            if (*reply == Answer::Abort || *reply == Answer::Cancel) stopped = true;
-            if (*reply == Answer::Retry) retried = true;
-            return *reply;
-        }
-        return operatorAnswer(box);
+        const std::optional<Answer> reply =
+            box.buttons == platform::Buttons::Ok && box.title != std::optional<std::string>("Erro")
+                ? std::nullopt
+                : resumetest::replyTo(box, c.reply);
+        if (!reply) return operatorAnswer(box);
+        if (!callsAtFirstBox) callsAtFirstBox = store.scripted.callLog().size();
+        boxes.push_back(box.text);
+        return *reply;
     });
     const RunEnd end = store.update();
     ASSERT_GE(store.scripted.calls(c.operation, c.pathContains), static_cast<std::size_t>(c.occurrence));
+    ASSERT_FALSE(boxes.empty()) << "the fault was swallowed: no box";
+    EXPECT_NE(boxes.front().find(fault.description()), std::string::npos) << boxes.front();
+    // Nothing changed after the failing call before the operator was told.
+    const auto& calls = store.scripted.callLog();
+    std::size_t failing = 0;
+    for (std::size_t matched = 0; failing < calls.size(); ++failing) {
+        const auto& call = calls[failing];
+        if (call.operation == c.operation && !call.subjects.empty() && call.subjects.front() == c.pathContains &&
+            (matched += call.count) >= static_cast<std::size_t>(c.occurrence)) {
+            break;
+        }
+    }
+    for (std::size_t next = failing + 1; next < callsAtFirstBox.value_or(calls.size()); ++next) {
+        EXPECT_FALSE(resumetest::isChange(calls[next])) << calls[next].operation << " " << calls[next].subjects.front();
+    }
     EXPECT_EQ(store.lostFiles(), "") << store.record();
+    EXPECT_EQ(end, endAfter(c)) << store.record();
     if (end == RunEnd::Completed) {
         EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
-    }
-    if (stopped) {
-        EXPECT_NE(end, RunEnd::Completed);
-    }
-    // The fault happens once: tried again, the update goes through.
-    if (retried && !stopped) {
-        EXPECT_EQ(end, RunEnd::Completed) << store.record();
     }
 
     store.scripted.clearFailures();
     store.scripted.answerWith(operatorAnswer);
-    EXPECT_EQ(store.update(), resumetest::endOfTheRunAfter(end)) << store.record();
+    EXPECT_EQ(store.update(), resumetest::endOfTheRunAfter(endAfter(c))) << store.record();
     EXPECT_EQ(resumetest::differencesByMemoText(store.seen(), updatedLiveData()), "") << store.record();
     EXPECT_EQ(store.lostFiles(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Reconciliation, FaultDuringVirtualStoreUpdate, testing::ValuesIn(faultCases()),
                          testsupport::ByName());
+
+// A copy that arrives other than its source (a failing disk or cable) never
+// takes the file's name: the operator is told, and Repetir copies again.
+TEST(VirtualStoreUpdate, ACopyThatArrivesChangedNeverTakesTheName) {
+    for (const resumetest::Reply reply : {resumetest::Reply::Repetir, resumetest::Reply::Ignorar}) {
+        SCOPED_TRACE(resumetest::replyName(reply));
+        VirtualStoreInstallation store;
+        store.scripted.alterCopy(".virtual-novo", 1);
+        std::vector<std::string> boxes;
+        store.scripted.answerWith([&](const platform::MessageBox& box) {
+            const std::optional<Answer> answer = box.buttons == platform::Buttons::AbortRetryIgnore
+                                                     ? resumetest::replyTo(box, reply)
+                                                     : std::nullopt;
+            if (!answer) return operatorAnswer(box);
+            boxes.push_back(box.text);
+            return *answer;
+        });
+        const RunEnd end = store.update();
+        ASSERT_EQ(boxes.size(), 1u) << store.record();
+        EXPECT_EQ(end, reply == resumetest::Reply::Repetir ? RunEnd::Completed : RunEnd::Incomplete);
+        EXPECT_EQ(store.lostFiles(), "");
+        store.scripted.answerWith(operatorAnswer);
+        if (end != RunEnd::Completed) {
+            EXPECT_EQ(store.update(), RunEnd::Completed) << store.record();
+        }
+        EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
+    }
+}
 
 }  // namespace
 }  // namespace virtual_store_update_test

@@ -79,6 +79,84 @@ TEST(VirtualStoreWayBack, ARetiredCopyThatNoLongerMatchesIsRefusedWithNothingCha
     expectAsBefore(installation, updated);
 }
 
+// The program, virtualized again after the update, wrote copies into the
+// VirtualStore: under their names they would hide what the way back
+// restores, so they are kept as NAME.depois there, named to the operator,
+// and everything else goes back as it was.
+TEST(VirtualStoreWayBack, CopiesWrittenIntoTheVirtualStoreAfterTheUpdateAreKeptAsDepois) {
+    VirtualStoreInstallation installation;
+    const Snapshot before = snapshot(installation);
+    ASSERT_EQ(installation.update(), RunEnd::Completed);
+    const testsupport::Bytes later = testsupport::bytesOf("gravado depois pelo programa novo");
+    installation.scripted.writeFile(kStore + "\\DadosLoc.lpd", later);
+    installation.scripted.writeFile(kStore + "\\DadosPrd.lpd", later);
+    std::vector<std::string> asked;
+    installation.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("Deseja desfazer") != std::string::npos) asked.push_back(box.text);
+        return operatorAnswer(box);
+    });
+    ASSERT_EQ(wayBack(installation), RunEnd::Completed) << installation.record();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].find("DadosLoc.lpd (VirtualStore) → DadosLoc.lpd.depois"), std::string::npos) << asked[0];
+    Snapshot now = snapshot(installation);
+    EXPECT_EQ(now.store.at("DadosLoc.lpd.depois"), later);
+    EXPECT_EQ(now.store.at("DadosPrd.lpd.depois"), later);
+    now.store.erase("DadosLoc.lpd.depois");
+    now.store.erase("DadosPrd.lpd.depois");
+    EXPECT_EQ(differences(now.folder, before.folder), "");
+    EXPECT_EQ(differences(now.store, before.store), "");
+    // The finished way back's record is kept under its own name.
+    const testsupport::Bytes archived = installation.fixture.file("Renovex.desfeito.log");
+    EXPECT_NE(std::string(archived.begin(), archived.end()).find("desfaz virtual-depois DadosLoc.lpd"),
+              std::string::npos);
+}
+
+// Stale copies the update only set aside take their names again.
+TEST(VirtualStoreWayBack, StaleCopiesTakeTheirNamesAgain) {
+    platform::VirtualizationFacts facts = storePcFacts();
+    facts.userAccountControl = false;
+    VirtualStoreInstallation installation(false);
+    for (const std::string& name : kVirtualized) {
+        installation.scripted.writeFile(kStore + "\\" + name, bytesIn(staleFiles(), name));
+    }
+    installation.scripted.setVirtualization(facts);
+    installation.scripted.answerWith([](const platform::MessageBox& box) {
+        return box.text.find("cópias antigas") != std::string::npos ? platform::Answer::Ok : operatorAnswer(box);
+    });
+    const Snapshot before = snapshot(installation);
+    ASSERT_EQ(installation.update(), RunEnd::Completed) << installation.record();
+    ASSERT_EQ(installation.store().count("DadosCli.lpd"), 0u);
+    ASSERT_EQ(wayBack(installation), RunEnd::Completed) << installation.record();
+    expectAsBefore(installation, before);
+}
+
+// The store's program must not run while its files go back: found by its
+// process, the operator is asked to close it; Cancelar changes nothing.
+TEST(VirtualStoreWayBack, WaitsForTheRunningProgramToClose) {
+    VirtualStoreInstallation installation;
+    const Snapshot before = snapshot(installation);
+    ASSERT_EQ(installation.update(), RunEnd::Completed);
+    const Snapshot updated = snapshot(installation);
+    const std::string program = installation.fixture.path("Lumitape.exe");
+    installation.scripted.setProgramRunning(program, true);
+    int asked = 0;
+    installation.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("Lumitape está aberto") == std::string::npos) return operatorAnswer(box);
+        return ++asked == 1 ? platform::Answer::Cancel : platform::Answer::Retry;
+    });
+    EXPECT_EQ(wayBack(installation), RunEnd::NothingDone);
+    expectAsBefore(installation, updated);
+    installation.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.text.find("Lumitape está aberto") == std::string::npos) return operatorAnswer(box);
+        ++asked;
+        installation.scripted.setProgramRunning(program, false);
+        return platform::Answer::Retry;
+    });
+    EXPECT_EQ(wayBack(installation), RunEnd::Completed) << installation.record();
+    EXPECT_EQ(asked, 2);
+    expectAsBefore(installation, before);
+}
+
 // Changes an uninterrupted update of the virtualized installation makes.
 int changesOfAnUpdate() {
     static const int total = [] {
