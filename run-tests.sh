@@ -224,7 +224,7 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
     ./tools/windows/check-xp-imports.sh --self-test
     pass_or_fail $?
     ./tools/windows/check-xp-imports.sh build/windows/updater/Renovex.exe build/windows/desfaz/Desfaz.exe \
-        build/windows/placeholder/LumitapeTemp.exe
+        build/windows/placeholder/LumitapeTemp.exe build/windows/tools/expand/expand.exe
     pass_or_fail $?
 else
     skip "Windows suites and runs under Wine" "RENOVEX_NATIVE_ONLY=1"

@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-all_targets=(record_lines plans conversions reg_file command_line text_forms)
+all_targets=(record_lines plans conversions reg_file command_line text_forms szdd_expansion)
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
 # Inputs large enough for a few records of the longest layouts, or a

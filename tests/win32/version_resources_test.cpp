@@ -22,16 +22,22 @@ struct ProgramResources {
     const wchar_t* product;
     const wchar_t* internal;
     const char* executionLevel;
+    WORD subsystem;
 };
 
 const ProgramResources kPrograms[] = {
     {RENOVEX_PROGRAM, L"Instala o Lumitape 1.2.1  e atualiza os bancos de dados.",
      L"Instala o Lumitape 1.2.1  e atualiza os bancos de dados.", L"Atualiza do Lumitape 1.2.1", L"Renovex",
-     "requireAdministrator"},
-    {LUMITAPE_TEMP_PROGRAM, L"LumitapeTemp", L"", L"LumitapeTemp", L"LumitapeTemp", "asInvoker"},
+     "requireAdministrator", IMAGE_SUBSYSTEM_WINDOWS_GUI},
+    {LUMITAPE_TEMP_PROGRAM, L"LumitapeTemp", L"", L"LumitapeTemp", L"LumitapeTemp", "asInvoker",
+     IMAGE_SUBSYSTEM_WINDOWS_GUI},
     {DESFAZ_PROGRAM, L"Restaura o Lumitape anterior e os bancos de dados guardados pela 1.2.1.",
      L"Restaura o Lumitape anterior e os bancos de dados guardados pela 1.2.1.", L"Desfaz do Lumitape 1.2.1", L"Desfaz",
-     "requireAdministrator"},
+     "requireAdministrator", IMAGE_SUBSYSTEM_WINDOWS_GUI},
+    // Started without a window by the updater; from a prompt, it writes there.
+    {SHIPPED_EXPAND_PROGRAM, L"Expande um arquivo comprimido (SZDD) do pacote de atualizacao do Lumitape.",
+     L"Expande um arquivo comprimido (SZDD) do pacote de atualizacao do Lumitape.", L"Atualiza do Lumitape 1.2.1",
+     L"expand", "asInvoker", IMAGE_SUBSYSTEM_WINDOWS_CUI},
 };
 
 std::wstring stringEntry(const std::vector<BYTE>& info, const std::wstring& key) {
@@ -42,7 +48,7 @@ std::wstring stringEntry(const std::vector<BYTE>& info, const std::wstring& key)
     return std::wstring(static_cast<const wchar_t*>(value));
 }
 
-TEST(VersionResources, VersionInformationOfBothPrograms) {
+TEST(VersionResources, VersionInformationOfEachProgram) {
     for (const ProgramResources& expected : kPrograms) {
         SCOPED_TRACE(expected.program);
         const std::wstring path = win32_tests::hostPath(expected.program);
@@ -91,12 +97,12 @@ std::uint32_t littleEndian(const std::vector<char>& bytes, std::size_t offset, s
     return value;
 }
 
-TEST(VersionResources, GuiProgramsWithTheirManifests) {
+TEST(VersionResources, ProgramsWithTheirSubsystemsAndManifests) {
     for (const ProgramResources& expected : kPrograms) {
         SCOPED_TRACE(expected.program);
         const std::wstring path = win32_tests::hostPath(expected.program);
 
-        // PE header: 32-bit x86, Windows GUI subsystem (no console window).
+        // PE header: 32-bit x86, the program's subsystem (GUI: no console window).
         const std::vector<char> image = fileBytes(path);
         ASSERT_FALSE(image.empty()) << "no program file (a 64-bit build reads the windows preset's: build it first)";
         const std::uint32_t peOffset = littleEndian(image, 0x3C, 4);
@@ -104,7 +110,7 @@ TEST(VersionResources, GuiProgramsWithTheirManifests) {
         EXPECT_EQ(littleEndian(image, peOffset + 4, 2), 0x014Cu) << "i386";
         const std::size_t optionalHeader = peOffset + 24;
         EXPECT_EQ(littleEndian(image, optionalHeader, 2), 0x010Bu) << "PE32";
-        EXPECT_EQ(littleEndian(image, optionalHeader + 68, 2), static_cast<std::uint32_t>(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+        EXPECT_EQ(littleEndian(image, optionalHeader + 68, 2), static_cast<std::uint32_t>(expected.subsystem));
 
         HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
         ASSERT_NE(module, nullptr);

@@ -3,7 +3,7 @@
 # of an installation under Wine and Xvfb, answered with xdotool, timed from
 # OK on the run-once warning to the start-up question.
 #   tools/windows/benchmark-wine.sh WINDOWS_BUILD INSTALLATION RUNS [DURABLE_COPY_SECONDS]
-# WINDOWS_BUILD holds updater/Renovex.exe and placeholder/LumitapeTemp.exe;
+# WINDOWS_BUILD holds the programs of the package (tools/windows/make-package.sh);
 # INSTALLATION is a previous-version installation (made by tools/benchmark.sh).
 # Prints the median (and its ratio to DURABLE_COPY_SECONDS when given) as a
 # row of benchmark.sh's table. Work files and screenshots of a failure go to
@@ -20,7 +20,7 @@ durable=${4:-}
 . "$here/xvfb.sh"
 wine_choose
 
-for program in updater/Renovex.exe placeholder/LumitapeTemp.exe; do
+for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe tools/expand/expand.exe; do
     [ -f "$windows_build/$program" ] || { echo "benchmark-wine: missing $windows_build/$program" >&2; exit 1; }
     bits=$(pe_bits "$windows_build/$program") || bits="?"
     [ "$bits" = "$WINE_BITS" ] || {
@@ -56,9 +56,7 @@ drive_c="$WINEPREFIX/drive_c"
 [ -d "$drive_c" ] || fail "Wine could not make its prefix"
 target="$drive_c/Arquivos de Programas/Lúmitape"
 package="$drive_c/Pacote Atualização"
-expander=$(find "$drive_c/windows/system32" -maxdepth 1 -iname expand.exe | head -n 1)
-[ -n "$expander" ] || fail "the prefix has no expand.exe"
-"$here/make-package.sh" "$windows_build" "$expander" "$package" >/dev/null
+"$here/make-package.sh" "$windows_build" "$package" >/dev/null
 
 window_id() { xdotool search --name "$1" 2>/dev/null | head -n 1 || true; }
 # Waits for a window whose title matches; an error box or the program's end

@@ -35,7 +35,7 @@ artifacts="$windows_build/$name"
 work="$artifacts/work"
 
 [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
-cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp -j2 >/dev/null
+cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp renovex_expand -j2 >/dev/null
 [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
 cmake --build "$native_build" --target Renovex Desfaz LumitapeTemp make-sample-installation renovex_expand -j2 >/dev/null
 
@@ -145,7 +145,7 @@ for file in $virtualized; do cp "$live/$file" "$store_unix/$file"; done
 folder_before="$work/folder-before" store_before="$work/store-before"
 cp -a "$installation" "$folder_before"
 cp -a "$store_unix" "$store_before"
-"$here/make-package.sh" "$windows_build" "$drive_c/windows/system32/expand.exe" "$package"
+"$here/make-package.sh" "$windows_build" "$package"
 
 machine_key='HKLM\SOFTWARE\Norvel\Lumitape'
 virtual_key='HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE\Norvel\Lumitape'

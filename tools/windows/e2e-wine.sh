@@ -76,8 +76,8 @@ work="$artifacts/work"
 
 # ---- the programs and the sample generator ----
 [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
-cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp -j2 >/dev/null
-for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe; do
+cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp renovex_expand -j2 >/dev/null
+for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe tools/expand/expand.exe; do
     bits=$(pe_bits "$windows_build/$program") || bits="?"
     if [ "$bits" != "$WINE_BITS" ]; then
         echo "e2e-wine: FAIL: $windows_build/$program is a $bits-bit program; $WINE_BITS-bit Wine runs the $WINE_PRESET preset's"
@@ -141,7 +141,7 @@ before="$work/before"
 
 "$native_build/tools/make-sample-installation" --folder "$installation" --seed 7 --records "$records" >/dev/null
 cp -a "$installation" "$before"
-"$here/make-package.sh" "$windows_build" "$drive_c/windows/system32/expand.exe" "$package"
+"$here/make-package.sh" "$windows_build" "$package"
 
 # The registry of a store with the previous version; options and link not yet there.
 previous_version=1.1.0
