@@ -196,21 +196,30 @@ if [ "${RENOVEX_NATIVE_ONLY:-0}" != "1" ]; then
                 skip "Windows suites: seven cases in eight of the sweeps" \
                     "run under Wine with RENOVEX_WINE_SWEEPS=all (a third of a second each there); all run natively"
             # The real programs under Wine and Xvfb, on a generated installation,
-            # as a Brazilian store's Windows runs them, then an English one.
+            # as a Brazilian store's Windows runs them, then an English one;
+            # Wine reporting Windows XP (5.1), to 64-bit programs too, since no
+            # path of the programs may depend on the version; and the store's
+            # data in the user's VirtualStore. Each has its own prefix and X
+            # server and mostly waits on Wine: two at a time.
             stage "Wine runs"
-            for locale in pt_BR.UTF-8 C.UTF-8; do
-                ./tools/windows/e2e-wine.sh --locale "$locale" "build/$WINE_PRESET" build/debug 2>&1 |
-                    tee "$logs/e2e-wine.log"
-                pass_or_fail "${PIPESTATUS[0]}"
-                count_script_skips "$logs/e2e-wine.log"
+            wine_run() {  # NAME COMMAND...
+                local name=$1
+                shift
+                RENOVEX_PREBUILT=1 "$@" >"$logs/wine-$name.log" 2>&1
+                echo $? >"$logs/wine-$name.status"
+            }
+            wine_run pt_BR ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 "build/$WINE_PRESET" build/debug &
+            wine_run en_US ./tools/windows/e2e-wine.sh --locale C.UTF-8 "build/$WINE_PRESET" build/debug &
+            wait
+            wine_run winxp ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 --windows-version winxp \
+                "build/$WINE_PRESET" build/debug &
+            wine_run virtualstore ./tools/windows/e2e-wine-virtualstore.sh "build/$WINE_PRESET" build/debug &
+            wait
+            for name in pt_BR en_US winxp virtualstore; do
+                cat "$logs/wine-$name.log"
+                pass_or_fail "$(cat "$logs/wine-$name.status" 2>/dev/null || echo 1)"
+                count_script_skips "$logs/wine-$name.log"
             done
-            # Wine reporting Windows XP (5.1), to 64-bit programs too: no path
-            # of the programs may depend on the version.
-            ./tools/windows/e2e-wine.sh --locale pt_BR.UTF-8 --windows-version winxp "build/$WINE_PRESET" build/debug
-            pass_or_fail $?
-            # The store's data in the user's VirtualStore, stale copies in the folder.
-            ./tools/windows/e2e-wine-virtualstore.sh "build/$WINE_PRESET" build/debug
-            pass_or_fail $?
         else
             echo "run-tests: the Windows builds failed" >&2
             failed=$((failed + 1))

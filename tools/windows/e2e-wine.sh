@@ -75,8 +75,12 @@ shots="$artifacts/screenshots"
 work="$artifacts/work"
 
 # ---- the programs and the sample generator ----
-[ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
-cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp renovex_expand -j2 >/dev/null
+# RENOVEX_PREBUILT=1: the caller built everything, and other runs may be
+# reading the same builds now (./run-tests.sh runs two at a time).
+if [ "${RENOVEX_PREBUILT:-0}" != 1 ]; then
+    [ -f "$windows_build/CMakeCache.txt" ] || cmake --preset "$WINE_PRESET" -S "$source_dir" -B "$windows_build" >/dev/null
+    cmake --build "$windows_build" --target Renovex Desfaz LumitapeTemp renovex_expand -j2 >/dev/null
+fi
 for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.exe tools/expand/expand.exe; do
     bits=$(pe_bits "$windows_build/$program") || bits="?"
     if [ "$bits" != "$WINE_BITS" ]; then
@@ -84,8 +88,10 @@ for program in updater/Renovex.exe desfaz/Desfaz.exe placeholder/LumitapeTemp.ex
         exit 1
     fi
 done
-[ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
-cmake --build "$native_build" --target make-sample-installation -j2 >/dev/null
+if [ "${RENOVEX_PREBUILT:-0}" != 1 ]; then
+    [ -f "$native_build/CMakeCache.txt" ] || cmake --preset release -S "$source_dir" -B "$native_build" >/dev/null
+    cmake --build "$native_build" --target make-sample-installation -j2 >/dev/null
+fi
 
 rm -rf "$artifacts"
 mkdir -p "$shots" "$work"
