@@ -105,6 +105,7 @@ xp_headers='
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <tlhelp32.h>
 '
 
 in_list() {  # NAME LIST

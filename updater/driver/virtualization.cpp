@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <vector>
 
 namespace renovex {
@@ -28,10 +27,13 @@ bool isWithin(const std::string& folder, std::string root) {
 // hold several.
 bool hasLayer(const std::vector<std::string>& layers, const std::string& wanted) {
     for (const std::string& value : layers) {
-        std::istringstream words(value);
-        std::string word;
-        while (words >> word) {
-            if (sameText(word, wanted)) return true;
+        std::size_t at = 0;
+        while (at < value.size()) {
+            const std::size_t start = value.find_first_not_of(" \t", at);
+            if (start == std::string::npos) break;
+            const std::size_t end = std::min(value.find_first_of(" \t", start), value.size());
+            if (sameText(value.substr(start, end - start), wanted)) return true;
+            at = end;
         }
     }
     return false;
