@@ -119,7 +119,8 @@ InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRec
         ask(name, name, [&] { return platform.files.inUse(folder + "\\" + name); });
     }
     // A virtualized program holds its VirtualStore copies open, not the folder's files.
-    for (const auto& [name, path] : virtualCopies) {
+    for (const auto& [name, copyPath] : virtualCopies) {
+        const std::string& path = copyPath;  // clang 14 lets no lambda capture a structured binding
         ask(name, name + " (VirtualStore)", [&] { return platform.files.inUse(path); });
     }
     record.write(found.lines);
