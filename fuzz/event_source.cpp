@@ -140,6 +140,7 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
     case 19: {
         if (input.ConsumeBool()) return DesfazRemovido{pick(input, newData)};
         if (input.ConsumeBool()) return DesfazRemovido{renovex::kCompressedProgramName};
+        if (input.ConsumeBool()) return DesfazAusente{converted(input)};
         return DesfazRemovido{pick(input, renovex::kSetAsideFiles).name};
     }
     case 20: return DesfazOpcao{option(input), maybeText(input)};

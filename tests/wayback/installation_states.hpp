@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/sequence_fixture.hpp"
 #include "driver/update_sequence.hpp"
@@ -43,6 +44,8 @@ struct Before {
     std::optional<std::string> version;
     std::optional<std::string> printNote;  // ImpNotaVda
     bool startupEntry;
+    // Data files the store never had (it never used that feature).
+    std::vector<const char*> absentFiles = {};
 };
 
 // The operator answers each box as one who wants the update and then the way back.
@@ -63,6 +66,7 @@ struct Installation {
     explicit Installation(const Before& before) {
         static const auto generated = sample::makeInstallation(20261214, 12);
         sample::writeInstallation(scripted.hostPath(SequenceFixture::kFolder), generated, true);
+        for (const char* name : before.absentFiles) std::filesystem::remove(scripted.hostPath(fixture.path(name)));
         if (before.shippedFilesThere) {
             scripted.writeFile(fixture.path("DadosMid.lpd"), testsupport::bytesOf("midias antigas"));
             scripted.writeFile(fixture.path("Config.ini"), testsupport::bytesOf("[Config]\r\nVersao=1.1.0\r\n"));
@@ -112,5 +116,7 @@ struct Installation {
 // An installation with everything the way back may have to put back.
 inline const Before kEverything{"everything", true, "1.1.0", "0", true};
 inline const Before kBare{"bare", false, std::nullopt, std::nullopt, false};
+inline const Before kWithoutStoreAndSeals{
+    "without_store_and_seals", true, "1.1.0", "0", false, {"DadosLoc.lpd", "FitaSelo.lpd"}};
 
 }  // namespace waybacktest

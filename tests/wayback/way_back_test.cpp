@@ -69,6 +69,11 @@ TEST_P(UpdateThenWayBack, GivesBackTheInstallationAsItWasBeforeTheUpdate) {
     EXPECT_TRUE(record.ends_with("desfaz fim completo\n")) << record;
     ASSERT_EQ(run.scripted.summaries().size(), 2u);  // the update's, then the way back's
     EXPECT_NE(run.scripted.summaries()[1].find("\n  Caixa.lpd ← Caixa.ant\n"), std::string::npos);
+    for (const std::string name : GetParam().absentFiles) {
+        EXPECT_NE(run.scripted.summaries()[1].find("\n  " + name + " removido (não existia antes da atualização)\n"),
+                  std::string::npos)
+            << run.scripted.summaries()[1];
+    }
     EXPECT_TRUE(run.scripted.openFiles().empty());
 
     // A new update starts afresh and gives the files of the first one.
@@ -76,7 +81,9 @@ TEST_P(UpdateThenWayBack, GivesBackTheInstallationAsItWasBeforeTheUpdate) {
     EXPECT_EQ(differences(run.state().files, updated.files), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Installations, UpdateThenWayBack, testing::Values(waybacktest::kEverything, waybacktest::kBare),
+INSTANTIATE_TEST_SUITE_P(Installations, UpdateThenWayBack,
+                         testing::Values(waybacktest::kEverything, waybacktest::kBare,
+                                         waybacktest::kWithoutStoreAndSeals),
                          testsupport::ByName());
 
 // Nothing changes when a backup the way back needs is not the original.
@@ -266,22 +273,25 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashedOperation{"option_removed", "deleteSetting", waybacktest::kEverything},
                     CrashedOperation{"version_written", "setValue", waybacktest::kEverything},
                     CrashedOperation{"startup_entry_removed", "removeShellLink", waybacktest::kBare},
-                    CrashedOperation{"version_removed", "deleteValue", waybacktest::kBare}),
+                    CrashedOperation{"version_removed", "deleteValue", waybacktest::kBare},
+                    CrashedOperation{"rename_without_store_and_seals", "rename", waybacktest::kWithoutStoreAndSeals},
+                    CrashedOperation{"remove_without_store_and_seals", "remove", waybacktest::kWithoutStoreAndSeals},
+                    CrashedOperation{"record_line_without_store_and_seals", "write", waybacktest::kWithoutStoreAndSeals}),
     testsupport::ByName());
 
-// How many calls of each operation a whole update makes.
-std::map<std::string, std::size_t> updateCalls() {
-    static const std::map<std::string, std::size_t> counted = [] {
-        Installation run(waybacktest::kEverything);
-        if (run.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
-        std::map<std::string, std::size_t> calls;
-        for (const char* operation : {"rename", "remove", "copy", "syncFolder", "write", "setValue", "save",
-                                      "fCreateShellLink", "openForOutput"}) {
-            calls[operation] = run.scripted.calls(operation);
-        }
-        return calls;
-    }();
-    return counted;
+// How many calls of each operation a whole update of that kind of installation makes.
+const std::map<std::string, std::size_t>& updateCalls(const Before& kind) {
+    static std::map<std::string, std::map<std::string, std::size_t>> counted;
+    const auto found = counted.find(kind.name);
+    if (found != counted.end()) return found->second;
+    Installation run(kind);
+    if (run.update() != RunEnd::Completed) throw std::runtime_error("the update did not complete");
+    std::map<std::string, std::size_t> calls;
+    for (const char* operation : {"rename", "remove", "copy", "syncFolder", "write", "setValue", "save",
+                                  "fCreateShellLink", "openForOutput", "openRecordFile"}) {
+        calls[operation] = run.scripted.calls(operation);
+    }
+    return counted.emplace(kind.name, std::move(calls)).first->second;
 }
 
 class UpdateCutShort : public testing::TestWithParam<CrashedOperation> {};
@@ -301,7 +311,7 @@ bool recordBeganARun(const Installation& run) {
 // An update cut short and never finished is undone too: whatever it had
 // changed goes back, and what it had not yet reached is left alone.
 TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
-    const std::size_t total = updateCalls().at(GetParam().operation);
+    const std::size_t total = updateCalls(GetParam().installation).at(GetParam().operation);
     ASSERT_GT(total, 0u);
     // Record lines are many: a cut at every 25th of them reaches each part.
     const std::size_t stride = GetParam().operation == "write" ? std::max<std::size_t>(1, total / 25) : 1;
@@ -328,7 +338,15 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, UpdateCutShort,
                                          CrashedOperation{"file_created", "openForOutput", waybacktest::kEverything},
                                          CrashedOperation{"version_written", "setValue", waybacktest::kEverything},
                                          CrashedOperation{"option_saved", "save", waybacktest::kEverything},
-                                         CrashedOperation{"startup_entry_made", "fCreateShellLink", waybacktest::kEverything}),
+                                         CrashedOperation{"startup_entry_made", "fCreateShellLink", waybacktest::kEverything},
+                                         CrashedOperation{"rename_without_store_and_seals", "rename",
+                                                          waybacktest::kWithoutStoreAndSeals},
+                                         CrashedOperation{"remove_without_store_and_seals", "remove",
+                                                          waybacktest::kWithoutStoreAndSeals},
+                                         CrashedOperation{"file_opened_without_store_and_seals", "openRecordFile",
+                                                          waybacktest::kWithoutStoreAndSeals},
+                                         CrashedOperation{"record_and_data_writes_without_store_and_seals", "write",
+                                                          waybacktest::kWithoutStoreAndSeals}),
                          testsupport::ByName());
 
 // The cut just after a change: which call of the operation comes first
@@ -435,6 +453,55 @@ TEST(WayBack, AnIgnoredStepLeavesOnlyThatItemAndTheNextRunFinishes) {
 
     EXPECT_EQ(run.wayBack(), RunEnd::Completed);
     EXPECT_EQ(run.state(), before);
+}
+
+// The files the installation never had go again; a failure on the way
+// names the file, and a second run finishes it.
+TEST(WayBack, AFileTheInstallationNeverHadIsRemovedAgainEvenAfterAFailure) {
+    Installation run(waybacktest::kWithoutStoreAndSeals);
+    const MachineState before = run.state();
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    ASSERT_TRUE(run.has("DadosLoc.lpd"));
+    ASSERT_TRUE(run.has("FitaSelo.ant"));
+    run.scripted.failOn("remove", "DadosLoc.lpd", 1, false, platform::Failure(platform::ErrorNumber::PermissionDenied));
+    run.scripted.answer(Answer::Yes);     // undo?
+    run.scripted.answer(Answer::Ignore);  // the failed removal
+    run.scripted.clearTranscript();
+
+    EXPECT_EQ(run.wayBack(), RunEnd::Incomplete);
+    const auto boxes = run.scripted.transcriptOf("box");
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[2].find("- DadosLoc.lpd não foi removido (não existia antes da atualização)"), std::string::npos)
+        << boxes[2];
+    EXPECT_TRUE(run.has("DadosLoc.lpd"));
+    EXPECT_FALSE(run.has("FitaSelo.lpd"));
+    EXPECT_FALSE(run.has("FitaSelo.ant"));
+
+    run.scripted.clearTranscript();
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed) << testing::PrintToString(run.scripted.transcriptOf("box"));
+    EXPECT_EQ(differences(run.state().files, before.files), "");
+    EXPECT_EQ(run.state(), before);
+}
+
+// What the store wrote into such a file after the update is no file to
+// remove: it stays, under a name that says so.
+TEST(WayBack, AFileTheInstallationNeverHadIsKeptWhenTheStoreWroteIntoIt) {
+    Installation run(waybacktest::kWithoutStoreAndSeals);
+    const MachineState before = run.state();
+    ASSERT_EQ(run.update(), RunEnd::Completed);
+    Bytes written = run.fixture.file("FitaSelo.lpd");
+    written.push_back('S');
+    run.scripted.writeFile(run.fixture.path("FitaSelo.lpd"), written);
+
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
+    MachineState back = run.state();
+    ASSERT_EQ(back.files.count("FitaSelo.lpd.depois"), 1u);
+    EXPECT_EQ(back.files.at("FitaSelo.lpd.depois"), written);
+    back.files.erase("FitaSelo.lpd.depois");
+    EXPECT_EQ(differences(back.files, before.files), "");
+    EXPECT_NE(run.scripted.summaries().back().find("\n  FitaSelo.lpd guardado como FitaSelo.lpd.depois\n"),
+              std::string::npos)
+        << run.scripted.summaries().back();
 }
 
 TEST(WayBack, NothingToUndoChangesNothing) {

@@ -230,6 +230,10 @@ template <>
 struct Codec<DesfazRemovido> : NameCodec<DesfazRemovido, isRemovableName> {
     static constexpr const char* keyword = "desfaz removido";
 };
+template <>
+struct Codec<DesfazAusente> : NameCodec<DesfazAusente, isConvertedName> {
+    static constexpr const char* keyword = "desfaz ausente";
+};
 
 // "NAME valor=TEXT" or "NAME <absent word>".
 template <class Option>

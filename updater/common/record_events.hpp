@@ -214,6 +214,12 @@ struct DesfazRemovido {
     std::string name;
     friend bool operator==(const DesfazRemovido&, const DesfazRemovido&) = default;
 };
+// A converted file the installation never had is gone again (or kept
+// under a name that says so, when the store wrote into it).
+struct DesfazAusente {
+    std::string name;
+    friend bool operator==(const DesfazAusente&, const DesfazAusente&) = default;
+};
 struct DesfazOpcao {
     std::string option;
     std::optional<std::string> value;  // nothing: removed
@@ -257,7 +263,8 @@ using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Gu
                            OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
                            DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
                            DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido, VirtualStore, Virtual, Operador,
-                           VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual, VirtualAntigo, DesfazVirtualDepois>;
+                           VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual, VirtualAntigo, DesfazVirtualDepois,
+                           DesfazAusente>;
 
 // The event's line, its checksum included, without the line end.
 std::string format(const Event& event);

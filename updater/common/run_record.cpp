@@ -31,6 +31,7 @@ struct RecordedUpdateBuilder {
     void operator()(const Feito& e) { update.partsDone.insert(e.part); }
     void operator()(const Passe& e) {
         RecordedConversion& conversion = update.conversions[e.name];
+        if (!conversion.lastStart) conversion.absentBefore = !e.source && e.from == e.name;
         conversion.lastStart = e;
         conversion.converted.reset();
         // The first fingerprint holds: a redo reads the original from wherever it is.
@@ -83,6 +84,7 @@ struct RecordedUpdateBuilder {
     void operator()(const DesfazRestaurando& e) { update.wayBack.restoring.insert(e.name); }
     void operator()(const DesfazRestaurado& e) { update.wayBack.restored.insert(e.name); }
     void operator()(const DesfazRemovido& e) { update.wayBack.removed.insert(e.name); }
+    void operator()(const DesfazAusente& e) { update.wayBack.removed.insert(e.name); }
     void operator()(const DesfazOpcao& e) { update.wayBack.settled.insert(e.option); }
     void operator()(const DesfazAtalho&) { update.wayBack.settled.insert(part::kStartup); }
     void operator()(const DesfazVersao&) { update.wayBack.settled.insert(part::kVersion); }

@@ -31,6 +31,9 @@ struct RecordedConversion {
     std::optional<record::Passe> lastStart;     // the latest start
     std::optional<record::Convertido> converted;  // since the latest start
     std::vector<FileFingerprint> made;            // every converted file it recorded, over all runs
+    // The installation had no such file: the first start found nothing
+    // under the name and converted it as the empty file the open made.
+    bool absentBefore = false;
 
     bool madeThis(const std::optional<FileFingerprint>& state) const {
         for (const FileFingerprint& fingerprint : made) {

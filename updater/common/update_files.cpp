@@ -86,8 +86,18 @@ bool isWrittenName(std::string_view name) {
     return isSetAsideName(name) || isNewDataFile(name);
 }
 
+bool isConvertedName(std::string_view name) {
+    return convertedFileNamed(name) != nullptr;
+}
+
 bool isRemovableName(std::string_view name) {
-    return isWrittenName(name) || name == kCompressedProgramName;
+    if (isWrittenName(name) || name == kCompressedProgramName) return true;
+    // An unfinished conversion's file, and the empty backup of a converted
+    // file the installation never had (the file itself: "desfaz ausente").
+    for (const ConvertedFile& file : kConvertedFiles) {
+        if (name == file.backup() || name == file.temporary()) return true;
+    }
+    return false;
 }
 
 bool isRestorableName(std::string_view name) {

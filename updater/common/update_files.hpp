@@ -120,6 +120,8 @@ inline constexpr const char* kProgramName = kPreviousProgram.name;
 const ConvertedFile* convertedFileNamed(std::string_view name);
 const SetAsideFileName* setAsideFileNamed(std::string_view name);
 bool isNewDataFile(std::string_view name);
+// One of the files the update converts ("DadosCli.lpd").
+bool isConvertedName(std::string_view name);
 // Any file the update renames, writes, makes or deletes in the installation
 // folder (its run record aside).
 bool isTouchedName(std::string_view name);
@@ -146,7 +148,8 @@ bool isOldBackupName(std::string_view name);
 // A file the update puts its own bytes under: the expanded program, a
 // shipped file, a new data file.
 bool isWrittenName(std::string_view name);
-// What the way back may remove: files the update made.
+// What the way back may remove: files the update made, an unfinished
+// conversion's file, the empty backup of a file the installation never had.
 bool isRemovableName(std::string_view name);
 // What the way back puts back from a backup.
 bool isRestorableName(std::string_view name);

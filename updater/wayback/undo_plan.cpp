@@ -22,6 +22,10 @@ public:
         for (const ConvertedFile& file : kConvertedFiles) {
             const auto conversion = recorded_.conversions.find(file.name);
             const std::size_t restores = plan_.restores.size();
+            if (conversion != recorded_.conversions.end() && wasAbsent(conversion->second)) {
+                planAbsentAgain(file, conversion->second);
+                continue;
+            }
             // Never converted whole: nothing moved, only its unfinished file goes.
             if (conversion != recorded_.conversions.end() && !conversion->second.original) remove(file.temporary());
             if (conversion != recorded_.conversions.end() && conversion->second.original) {
@@ -162,20 +166,41 @@ private:
         else plan_.problems.push_back(where + ": está danificado (não confere com o registro)");
     }
 
+    // Converted from nothing: the empty file the conversion opened is all
+    // the backup can hold (the store's program, run between two updates,
+    // may have written one; then it is an original like any other).
+    static bool wasAbsent(const RecordedConversion& conversion) {
+        return conversion.absentBefore && (!conversion.original || conversion.original->length == 0);
+    }
+
+    // The converted file, the empty backup and the unfinished file go, so
+    // that the name is absent again; a file the store wrote into since is
+    // kept under a name that says so.
+    void planAbsentAgain(const ConvertedFile& file, const RecordedConversion& conversion) {
+        const std::size_t removals = plan_.removals.size();
+        removeMade(file.name, [&](const FileState& state) { return state->length == 0 || conversion.madeThis(state); });
+        if (plan_.removals.size() > removals) {
+            plan_.removals.back().absentBefore = true;
+            if (plan_.removals.back().keepAs && pointsIntoMemos(file)) keptPointingIntoMemos_ = true;
+        }
+        removeMade(file.backup(), [](const FileState& state) { return state->length == 0; });
+        remove(file.temporary());
+    }
+
     static bool pointsIntoMemosNamed(const std::string& name) {
         const ConvertedFile* file = convertedFileNamed(name);
         return file != nullptr && pointsIntoMemos(*file);
     }
 
     void remove(const std::string& name) {
-        if (way().removed.count(name) == 0) plan_.removals.push_back({name, std::nullopt});
+        if (way().removed.count(name) == 0) plan_.removals.push_back({name, std::nullopt, false});
     }
 
     // A new data file the update made empty: the store may have written into it since.
     void removeMade(const std::string& name, const WhatTheUpdateWrote& updateWrote) {
         if (way().removed.count(name) != 0) return;
         if (const auto kept = way().kept.find(name); kept != way().kept.end()) {
-            plan_.removals.push_back({name, kept->second});
+            plan_.removals.push_back({name, kept->second, false});
             return;
         }
         FileState state;
@@ -191,7 +216,7 @@ private:
             memoStore_.push_back(name);
             return;
         }
-        plan_.removals.push_back({name, asMade ? std::nullopt : keepName(name)});
+        plan_.removals.push_back({name, asMade ? std::nullopt : keepName(name), false});
     }
 
     // The memo store goes with the converted files that point into it: it
@@ -199,7 +224,7 @@ private:
     void planMemoStore() {
         for (const std::string& name : memoStore_) {
             if (!plan_.memoStoreKeptFor.empty()) continue;
-            plan_.removals.push_back({name, keptPointingIntoMemos_ ? keepName(name) : std::nullopt});
+            plan_.removals.push_back({name, keptPointingIntoMemos_ ? keepName(name) : std::nullopt, false});
         }
     }
 

@@ -33,6 +33,8 @@ struct FileRestore {
 struct FileRemoval {
     std::string name;
     std::optional<std::string> keepAs;
+    // A converted file the installation never had: going is coming back.
+    bool absentBefore = false;
 };
 
 struct UndoPlan {

@@ -141,8 +141,14 @@ private:
                 "a versão no VirtualStore do registro não voltou a ser como era");
     }
 
+    // The line that says the name is settled.
+    static record::Event gone(const FileRemoval& removal) {
+        if (removal.absentBefore) return record::DesfazAusente{removal.name};
+        return record::DesfazRemovido{removal.name};
+    }
+
     void removeFile(const FileRemoval& removal) {
-        if (removal.keepAs) return keepFile(removal.name, *removal.keepAs);
+        if (removal.keepAs) return keepFile(removal, *removal.keepAs);
         const std::string& name = removal.name;
         bool wasThere = false;
         const bool done = step("Removendo " + name, [&] {
@@ -150,21 +156,23 @@ private:
                               if (wasThere) files().remove(path(name));
                               files().syncFolder(folder_);
                           }) &&
-                          note(record::DesfazRemovido{name});
+                          note(gone(removal));
         // A file the update had already taken away again is no news.
         if (done && !wasThere) return;
-        outcome(done, name + " removido", name + " não foi removido");
+        const std::string why = removal.absentBefore ? " (não existia antes da atualização)" : "";
+        outcome(done, name + " removido" + why, name + " não foi removido" + why);
     }
 
     // A file the update made and the store wrote into since: kept under a
     // name that says so, in place of being removed.
-    void keepFile(const std::string& name, const std::string& kept) {
+    void keepFile(const FileRemoval& removal, const std::string& kept) {
+        const std::string& name = removal.name;
         const bool done = (record_.recorded().wayBack.kept.count(name) != 0 || note(record::DesfazMantido{name, kept})) &&
                           step("Guardando " + name + " como " + kept, [&] {
                               if (fileExists(files(), path(name))) files().rename(path(name), path(kept));
                               files().syncFolder(folder_);
                           }) &&
-                          note(record::DesfazRemovido{name});
+                          note(gone(removal));
         outcome(done, name + " guardado como " + kept, name + " não foi guardado como " + kept);
     }
 
