@@ -160,6 +160,34 @@ private:
     OpenHandle handle_;
 };
 
+class PosixReadOnlyFile final : public ReadOnlyFile {
+public:
+    PosixReadOnlyFile(std::shared_ptr<FileTable> table, FileTable::Id id) : handle_(std::move(table), id) {}
+
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        const int fd = handle_.fd();
+        return readAt(fd, offsetOf(position, 1), buffer);
+    }
+
+    std::int64_t length() override { return lengthOf(handle_.fd()); }
+
+    std::uint32_t attributes() override {
+        struct stat info {};
+        if (::fstat(handle_.fd(), &info) != 0) raiseErrno(errno);
+        std::uint32_t attributes = kAttrArchive;
+        // Read-only as Windows means it: the file lets no one write it.
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
+        if (info.st_nlink > 1) attributes |= kAttrOtherNames;
+        return attributes;
+    }
+
+    void close() override { handle_.close(); }
+    bool isOpen() const override { return handle_.isOpen(); }
+
+private:
+    OpenHandle handle_;
+};
+
 class PosixOutputFile final : public OutputFile {
 public:
     PosixOutputFile(std::shared_ptr<FileTable> table, FileTable::Id id) : handle_(std::move(table), id) {}
@@ -178,6 +206,10 @@ std::unique_ptr<RecordFile> makeRecordFile(std::shared_ptr<FileTable> table, Fil
 
 std::unique_ptr<ByteFile> makeByteFile(std::shared_ptr<FileTable> table, FileTable::Id id) {
     return std::make_unique<PosixByteFile>(std::move(table), id);
+}
+
+std::unique_ptr<ReadOnlyFile> makeReadOnlyFile(std::shared_ptr<FileTable> table, FileTable::Id id) {
+    return std::make_unique<PosixReadOnlyFile>(std::move(table), id);
 }
 
 std::unique_ptr<OutputFile> makeOutputFile(std::shared_ptr<FileTable> table, FileTable::Id id) {

@@ -10,6 +10,7 @@ namespace platform::posixfs {
 std::unique_ptr<RecordFile> makeRecordFile(std::shared_ptr<FileTable> table, FileTable::Id id,
                                            std::size_t recordLength);
 std::unique_ptr<ByteFile> makeByteFile(std::shared_ptr<FileTable> table, FileTable::Id id);
+std::unique_ptr<ReadOnlyFile> makeReadOnlyFile(std::shared_ptr<FileTable> table, FileTable::Id id);
 std::unique_ptr<OutputFile> makeOutputFile(std::shared_ptr<FileTable> table, FileTable::Id id);
 
 // Whole reads and writes at an offset, retried on interruption. readAt

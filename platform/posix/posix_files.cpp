@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -67,14 +68,14 @@ bool existsNoFollow(const std::string& hostPath) {
 // to the same target does not take over.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(const std::string& besideTarget) {
+    TemporaryFile(const std::string& besideTarget, mode_t mode) {
         const SplitPath split = splitLast(besideTarget);
         path_ = split.folder + "/." + split.name + ".copy-renovex";
         // Whatever lies under the name (a copy cut short, a link) goes, and
         // the file is made new: nothing is written through a link.
         ::unlink(path_.c_str());
         for (;;) {
-            fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            fd_ = UniqueFd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
             if (fd_.valid() || errno != EINTR) break;
         }
         if (!fd_.valid()) raise(errno == ENOENT ? ErrorNumber::PathNotFound : errorNumberFor(errno));
@@ -100,11 +101,13 @@ private:
     bool kept_ = false;
 };
 
-void copyContents(int from, int to) {
+// read(offset, buffer): the bytes at the 0-based offset, none at the end.
+template <class Read>
+void copyContents(Read&& read, int to) {
     std::array<std::uint8_t, 64 * 1024> buffer{};
     std::int64_t offset = 0;
     for (;;) {
-        const std::size_t got = readAt(from, offset, buffer);
+        const std::size_t got = read(offset, std::span<std::uint8_t>(buffer));
         if (got == 0) return;
         writeAt(to, offset, std::span<const std::uint8_t>(buffer.data(), got));
         offset += static_cast<std::int64_t>(got);
@@ -142,6 +145,11 @@ public:
         return makeOutputFile(table_, table_->add(std::move(fd)));
     }
 
+    std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override {
+        UniqueFd fd = openFileOrRaise(host(path), O_RDONLY);
+        return makeReadOnlyFile(table_, table_->add(std::move(fd)));
+    }
+
     std::int64_t fileLength(const std::string& path) override {
         const struct stat info = lstatOrRaise(host(path));
         if (!S_ISREG(info.st_mode)) raise(ErrorNumber::PathFileAccessError);
@@ -167,42 +175,33 @@ public:
         if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return;
         if (errno == ENOENT) raise(ErrorNumber::PathNotFound);  // the source exists: the target's folder does not
         if (errno != EINVAL && errno != ENOSYS) raiseErrno(errno);
-        // A file system without the no-replace rename: a hard link cannot
-        // replace either, and the old name goes only once the new one exists.
-        if (::link(source.c_str(), target.c_str()) != 0) raiseErrno(errno);
-        if (::unlink(source.c_str()) != 0) {
-            const int error = errno;
-            ::unlink(target.c_str());
-            raiseErrno(error);
-        }
+        // A file system without the no-replace rename. No hard link and
+        // unlink instead: a cut between the two would leave the file under
+        // two names, which the next run refuses as a planted link. Only a
+        // program creating this very name in the instant between the look
+        // and the rename could lose its file.
+        if (existsNoFollow(target)) raise(ErrorNumber::FileAlreadyExists);
+        if (::rename(source.c_str(), target.c_str()) != 0) raiseErrno(errno);
     }
 
     void copy(const std::string& from, const std::string& to) override {
         const std::string source = host(from);
         const std::string target = host(to);
         UniqueFd input = openFileOrRaise(source, O_RDONLY);
-        const struct stat sourceInfo = [&] {
-            struct stat info {};
-            if (::fstat(input.get(), &info) != 0) raiseErrno(errno);
-            return info;
-        }();
-        if (S_ISDIR(sourceInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
-        struct stat targetInfo {};
-        // A link under the target's name is replaced itself, never followed.
-        if (::lstat(target.c_str(), &targetInfo) == 0 && !S_ISLNK(targetInfo.st_mode)) {
-            if (S_ISDIR(targetInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
-            // A read-only target is not replaced, as on Windows.
-            if (::access(target.c_str(), W_OK) != 0) raiseErrno(errno);
-        }
-        // Written beside the target and renamed over it, so that a failed copy
-        // never leaves a half-written target.
-        TemporaryFile temporary(target);
-        copyContents(input.get(), temporary.fd());
-        if (::fchmod(temporary.fd(), sourceInfo.st_mode & 07777) != 0) raiseErrno(errno);
-        if (::fsync(temporary.fd()) != 0) raiseErrno(errno);
-        temporary.closeOrRaise();
-        if (::rename(temporary.path().c_str(), target.c_str()) != 0) raiseErrno(errno);
-        temporary.keep();
+        struct stat sourceInfo {};
+        if (::fstat(input.get(), &sourceInfo) != 0) raiseErrno(errno);
+        // The source's permissions with the owner's write: a copy from a
+        // read-only package (a CD) is an ordinary file of the folder.
+        const mode_t mode = (sourceInfo.st_mode & 07777) | S_IWUSR;
+        writeCopy(target, mode, [&](std::int64_t offset, std::span<std::uint8_t> buffer) {
+            return readAt(input.get(), offset, buffer);
+        });
+    }
+
+    void copyFrom(ReadOnlyFile& source, const std::string& to) override {
+        writeCopy(host(to), std::nullopt, [&](std::int64_t offset, std::span<std::uint8_t> buffer) {
+            return source.read(offset + 1, buffer);
+        });
     }
 
     void truncate(const std::string& path, std::int64_t length) override {
@@ -241,6 +240,8 @@ public:
         const std::string hostPath = host(path);
         std::uint32_t attributes = 0;
         struct stat info = lstatOrRaise(hostPath);
+        // A folder's names count its subfolders; a file's are hard links.
+        if (S_ISREG(info.st_mode) && info.st_nlink > 1) attributes |= kAttrOtherNames;
         if (S_ISLNK(info.st_mode)) {
             // What the link leads to, as Windows describes a link to a folder
             // or a file; a link that leads nowhere is a link all the same.
@@ -290,6 +291,29 @@ public:
     }
 
 private:
+    // Replaces the target by what read(offset, buffer) gives. mode: the
+    // copy's permissions (none: a new file's).
+    template <class Read>
+    static void writeCopy(const std::string& target, std::optional<mode_t> mode, Read&& read) {
+        struct stat targetInfo {};
+        // A link under the target's name is replaced itself, never followed.
+        if (::lstat(target.c_str(), &targetInfo) == 0 && !S_ISLNK(targetInfo.st_mode)) {
+            if (S_ISDIR(targetInfo.st_mode)) raise(ErrorNumber::PathFileAccessError);
+            // A read-only target is not replaced, as on Windows.
+            if (::access(target.c_str(), W_OK) != 0) raiseErrno(errno);
+        }
+        // Written beside the target and renamed over it, so that a failed copy
+        // never leaves a half-written target. Without a mode of its own, the
+        // copy gets a new file's.
+        TemporaryFile temporary(target, mode ? 0600 : kNewFileMode);
+        copyContents(read, temporary.fd());
+        if (mode && ::fchmod(temporary.fd(), *mode) != 0) raiseErrno(errno);
+        if (::fsync(temporary.fd()) != 0) raiseErrno(errno);
+        temporary.closeOrRaise();
+        if (::rename(temporary.path().c_str(), target.c_str()) != 0) raiseErrno(errno);
+        temporary.keep();
+    }
+
     static const std::string& checked(const std::string& path) {
         if (path.empty() || path.find('\0') != std::string::npos) raise(ErrorNumber::BadFileNameOrNumber);
         return path;

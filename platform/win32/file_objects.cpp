@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/failure.hpp"
+#include "system_errors.hpp"
 
 namespace platform::win32 {
 namespace {
@@ -90,6 +91,24 @@ private:
     std::shared_ptr<OpenFile> file_;
 };
 
+class Win32ReadOnlyFile final : public ReadOnlyFile {
+public:
+    explicit Win32ReadOnlyFile(std::shared_ptr<OpenFile> file) : file_(std::move(file)) {}
+    ~Win32ReadOnlyFile() override { file_->close(); }
+
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        file_->handle();
+        return file_->readAt(offsetOf(position, 1), buffer);
+    }
+    std::int64_t length() override { return file_->length(); }
+    std::uint32_t attributes() override { return attributesOfOpened(file_->handle()); }
+    void close() override { file_->close(); }
+    bool isOpen() const override { return file_->isOpen(); }
+
+private:
+    std::shared_ptr<OpenFile> file_;
+};
+
 class Win32OutputFile final : public OutputFile {
 public:
     explicit Win32OutputFile(std::shared_ptr<OpenFile> file) : file_(std::move(file)) {}
@@ -108,6 +127,25 @@ std::unique_ptr<RecordFile> makeRecordFile(std::shared_ptr<OpenFile> file, std::
 
 std::unique_ptr<ByteFile> makeByteFile(std::shared_ptr<OpenFile> file) {
     return std::make_unique<Win32ByteFile>(std::move(file));
+}
+
+std::unique_ptr<ReadOnlyFile> makeReadOnlyFile(std::shared_ptr<OpenFile> file) {
+    return std::make_unique<Win32ReadOnlyFile>(std::move(file));
+}
+
+std::uint32_t reportedAttributes(DWORD attributes, DWORD names) {
+    std::uint32_t reported = attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                           FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DEVICE |
+                                           FILE_ATTRIBUTE_REPARSE_POINT);
+    // A folder's names are no hard links.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && names > 1) reported |= kAttrOtherNames;
+    return reported;
+}
+
+std::uint32_t attributesOfOpened(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information)) failWithLastError();
+    return reportedAttributes(information.dwFileAttributes, information.nNumberOfLinks);
 }
 
 std::unique_ptr<OutputFile> makeOutputFile(std::shared_ptr<OpenFile> file) {

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "drive_root.hpp"
 #include "file_objects.hpp"
@@ -18,9 +20,7 @@ namespace platform::win32 {
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-constexpr DWORD kReportedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                      FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_DEVICE |
-                                      FILE_ATTRIBUTE_REPARSE_POINT;
+constexpr std::size_t kCopyChunk = 64 * 1024;
 // Opens the name itself, a link included, never what a link leads to; a
 // link or folder under the name is refused (75): no file is read or written
 // through it.
@@ -46,6 +46,50 @@ std::optional<DWORD> attributesOf(const std::wstring& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     failWith(error);
 }
+
+// How many names the file has; 1 when it cannot be opened even to look at
+// it (the run's own opens then fail on it as well).
+DWORD namesOf(const std::wstring& path) {
+    const UniqueHandle handle = adopt(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!handle || !GetFileInformationByHandle(handle.get(), &information)) return 1;
+    return information.nNumberOfLinks;
+}
+
+// A file written beside its target, deleted unless it was moved over it.
+class CopyBeside {
+public:
+    explicit CopyBeside(std::wstring path) : path_(std::move(path)) {
+        // A copy cut short, or a link, under the name goes first.
+        DeleteFileW(path_.c_str());
+        UniqueHandle handle = adopt(CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) failWithLastError();
+        file_ = std::make_unique<OpenFile>(std::move(handle));
+    }
+    CopyBeside(const CopyBeside&) = delete;
+    CopyBeside& operator=(const CopyBeside&) = delete;
+    ~CopyBeside() {
+        file_.reset();
+        if (!moved_) DeleteFileW(path_.c_str());
+    }
+
+    OpenFile& file() { return *file_; }
+    // Flushed and closed, then put in the target's place in one step.
+    void moveOver(const std::wstring& target) {
+        file_->flush();
+        file_.reset();
+        if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            failWithLastError();
+        moved_ = true;
+    }
+
+private:
+    std::wstring path_;
+    std::unique_ptr<OpenFile> file_;
+    bool moved_ = false;
+};
 
 // The folder's semaphore, taken while the hold lasts.
 class HeldFolder final : public FolderHold {
@@ -114,6 +158,14 @@ public:
         return makeOutputFile(table_.add(std::move(handle)));
     }
 
+    std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) override {
+        // Writers may share it: the update's own open files are written
+        // while it reads others; the in-use check keeps other programs off.
+        UniqueHandle handle = openHandle(root_.nativePath(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         OPEN_EXISTING);
+        return makeReadOnlyFile(table_.add(std::move(handle)));
+    }
+
     std::int64_t fileLength(const std::string& path) override {
         // Through a handle, so a file that is open for writing reports its
         // current length.
@@ -135,20 +187,20 @@ public:
     }
 
     void copy(const std::string& from, const std::string& to) override {
-        const std::wstring source = root_.nativePath(from);
-        const std::wstring target = root_.nativePath(to);
-        // CopyFile reads and writes through links: a link as the source is
-        // refused, and one under the target's name goes before the copy.
-        if (const auto attributes = attributesOf(source); attributes && (*attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            throw Failure(ErrorNumber::PathFileAccessError);
-        }
-        if (const auto attributes = attributesOf(target); attributes && (*attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-            if (!DeleteFileW(target.c_str())) failWithLastError();
-        }
-        if (!CopyFileW(source.c_str(), target.c_str(), FALSE)) failWithLastError();
-        // The copy reaches the disk before anything relies on it.
-        UniqueHandle copied = openHandle(root_.nativePath(to), GENERIC_WRITE, kShareAll, OPEN_EXISTING);
-        if (!FlushFileBuffers(copied.get())) failWithLastError();
+        // Read through a handle of its own rather than CopyFile: never
+        // through a link, and the copy is a new ordinary file, not read-only
+        // as a source on a CD is (CopyFile would keep that attribute).
+        OpenFile source(openHandle(root_.nativePath(from), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   OPEN_EXISTING));
+        writeCopy(root_.nativePath(to), [&](std::int64_t offset, std::span<std::uint8_t> buffer) {
+            return source.readAt(offset, buffer);
+        });
+    }
+
+    void copyFrom(ReadOnlyFile& source, const std::string& to) override {
+        writeCopy(root_.nativePath(to), [&](std::int64_t offset, std::span<std::uint8_t> buffer) {
+            return source.read(offset + 1, buffer);
+        });
     }
 
     void truncate(const std::string& path, std::int64_t length) override {
@@ -193,9 +245,14 @@ public:
     }
 
     std::uint32_t attributes(const std::string& path) override {
-        const auto attributes = attributesOf(root_.nativePath(path));
+        const std::wstring native = root_.nativePath(path);
+        const auto attributes = attributesOf(native);
         if (!attributes) throw Failure(ErrorNumber::FileNotFound);
-        return *attributes & kReportedAttributes;
+        // Only an ordinary file's other names are looked for: a link's or a
+        // device's are refused as such already.
+        const bool ordinary = (*attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                              FILE_ATTRIBUTE_DEVICE)) == 0;
+        return reportedAttributes(*attributes, ordinary ? namesOf(native) : 1);
     }
 
     WriteTime lastWritten(const std::string& path) override {
@@ -272,6 +329,35 @@ public:
     }
 
 private:
+    // Replaces the target by what read(offset, buffer) gives.
+    template <class Read>
+    static void writeCopy(const std::wstring& target, Read&& read) {
+        if (const auto attributes = attributesOf(target)) {
+            // A link under the target's name goes, never written through; a
+            // read-only target stays, as CopyFile leaves one on Windows (Wine
+            // run by root would replace it).
+            if (*attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                if (!DeleteFileW(target.c_str())) failWithLastError();
+            } else if (*attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                throw Failure(ErrorNumber::PathFileAccessError);
+            } else if (*attributes & FILE_ATTRIBUTE_READONLY) {
+                throw Failure(ErrorNumber::PermissionDenied);
+            }
+        }
+        // Written beside the target and moved over it: a failed copy leaves
+        // the target as it was, and the copy is on the disk before anything
+        // relies on it.
+        CopyBeside copy(target + L".copy-renovex");
+        std::vector<std::uint8_t> buffer(kCopyChunk);
+        for (std::int64_t offset = 0;;) {
+            const std::size_t got = read(offset, std::span<std::uint8_t>(buffer));
+            if (got == 0) break;
+            copy.file().writeAt(offset, std::span<const std::uint8_t>(buffer.data(), got));
+            offset += static_cast<std::int64_t>(got);
+        }
+        copy.moveOver(target);
+    }
+
     DriveRoot root_;
     OpenFileTable table_;
 };

@@ -1,5 +1,6 @@
 // Every Windows service, built once for the program.
 #include "platform/native.hpp"
+#include "common_controls.hpp"
 #include "win32_accounts.hpp"
 #include "win32_application.hpp"
 #include "win32_clock.hpp"
@@ -16,7 +17,8 @@ namespace {
 class Win32Services final : public NativeServices {
 public:
     explicit Win32Services(const std::string& programTitle)
-        : files_(makeFileSystem()),
+        : controls_(win32::initCommonControls()),
+          files_(makeFileSystem()),
           dialogs_(programTitle),
           windows_(pointer_),
           settings_(accounts_.settingsRoot()),
@@ -27,6 +29,8 @@ public:
     Platform& platform() override { return platform_; }
 
 private:
+    // First: every window after it has the controls the manifest asks for.
+    bool controls_;
     std::unique_ptr<FileSystem> files_;
     // First: the settings go to the account it finds.
     win32::Win32Accounts accounts_;

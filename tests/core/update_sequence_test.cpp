@@ -9,6 +9,7 @@
 #include "common/run_record.hpp"
 #include "driver/update_sequence.hpp"
 #include "sequence_fixture.hpp"
+#include "support/folder_bytes.hpp"
 
 namespace {
 
@@ -224,6 +225,48 @@ TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
               (std::vector<std::string>{testsupport::shellLinkLine("Iniciar", "Lumitape", fixture.path("Lumitape.exe"), "", 1)}));
     EXPECT_TRUE(fixture.scripted.openFiles().empty());
     EXPECT_TRUE(fixture.scripted.allAnswersUsed());
+}
+
+// A package on a CD, or in a read-only folder: the update only reads it,
+// never makes a file there, and what it puts in the installation folder are
+// ordinary files the store's program may write.
+TEST(UpdateSequence, APackageOnAReadOnlyDiscIsOnlyReadAndItsCopiesAreWritable) {
+    SequenceFixture fixture;
+    const std::string& package = SequenceFixture::kPackage;
+    fixture.scripted.writeFile(fixture.path("DadosCli.lpd"), oldClientFile());
+    // A real compressed program's header: its expanded length counts in the free-space check.
+    const Bytes compressed = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33, 'A', 0, 0x10, 0, 0, 0};
+    fixture.scripted.writeFile(package + "\\Lumitape.ex_", compressed);
+    for (const char* name : {"Lumitape.ex_", "expand.exe", "DadosMid.lpd", "Config.ini"}) {
+        fixture.scripted.setReadOnly(package + "\\" + name);
+    }
+    fixture.scripted.setReadOnly(package);
+    const testsupport::FolderBytes packageBefore = testsupport::filesIn(fixture.scripted.hostPath(package));
+    fixture.scripted.answer(Answer::Ok);
+    fixture.scripted.answer(Answer::Yes);
+    fixture.scripted.answer(Answer::Ok);
+
+    EXPECT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), RunEnd::Completed);
+
+    EXPECT_EQ(fixture.scripted.transcriptOf("box"), (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes), finalBox()}));
+    EXPECT_EQ(testsupport::differences(testsupport::filesIn(fixture.scripted.hostPath(package)), packageBefore), "");
+    for (const std::string& line : fixture.scripted.transcriptOf("file")) {
+        if (line.find(package + "\\") == std::string::npos) continue;
+        const bool read = line.starts_with("file: open " + package) && line.ends_with(" (reading)");
+        const bool closed = line.starts_with("file: close " + package);
+        const bool copied = line.starts_with("file: copy " + package) && line.find("(failed") == std::string::npos;
+        EXPECT_TRUE(read || closed || copied) << line;
+    }
+    const testsupport::Bytes log = fixture.file("Renovex.log");
+    const std::string record(log.begin(), log.end());
+    EXPECT_EQ(record.find("desconhecido"), std::string::npos) << "the package's header was read: " << record;
+    EXPECT_EQ(fixture.file("DadosMid.lpd"), bytesOf("midias novas"));
+    EXPECT_EQ(fixture.file("Config.ini"), bytesOf("[Config]"));
+    for (const char* name : {"DadosMid.lpd", "Config.ini", "Lumitape.exe"}) {
+        EXPECT_EQ(fixture.scripted.platform().files.attributes(fixture.path(name)) & platform::kAttrReadOnly, 0u) << name;
+    }
+    EXPECT_FALSE(fixture.scripted.exists(fixture.path("Lumitape.ex_")));
+    EXPECT_TRUE(fixture.scripted.openFiles().empty());
 }
 
 TEST(UpdateSequence, CancelAtTheWarningTouchesNothing) {

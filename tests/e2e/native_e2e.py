@@ -2,7 +2,8 @@
 """End-to-end run of the Linux programs, as an operator would run them.
 
 Builds an update package from a native build and generates a previous-version
-installation. Answers from a pipe that end at the folder chooser must stop
+installation; the package's files are read-only, as on a CD, and what the
+update puts in the installation must be writable. Answers from a pipe that end at the folder chooser must stop
 Renovex with nothing changed. Then runs Renovex in a pseudo-terminal and answers
 its boxes (OK to the warning; at the folder chooser a folder without the client
 file, an empty line, then the installation folder; Yes to the shortcut, OK to
@@ -28,6 +29,7 @@ import datetime
 import filecmp
 import os
 import shutil
+import stat
 import struct
 import subprocess
 import sys
@@ -102,6 +104,11 @@ def scenario(build, work):
          "--records", "60"])
     shutil.copytree(installation, before)
     run([os.path.join(SOURCE, "tools", "make-package.sh"), build, package])
+    # Its files read-only, as copied from a CD: what the update puts in the
+    # installation must still be files the store's program can write.
+    for name in os.listdir(package):
+        shipped = os.path.join(package, name)
+        os.chmod(shipped, stat.S_IMODE(os.stat(shipped).st_mode) & ~(stat.S_IWUSR | stat.S_IWGRP | stat.S_IWOTH))
     env = {"PATH": "/usr/bin:/bin", "HOME": os.path.join(work, "home"), "TERM": "xterm", "LC_ALL": "C.UTF-8",
            "XDG_CONFIG_HOME": config, "XDG_DATA_HOME": os.path.join(work, "data")}
     for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS"):
@@ -207,6 +214,8 @@ def scenario(build, work):
     check(not os.path.exists(at("Lumitape.ex_")), "the compressed program file was left behind")
     for name in ("DadosMid.lpd", "Config.ini"):
         check(filecmp.cmp(at(name), os.path.join(package, name), shallow=False), name + " is not the shipped one")
+    for name in ("DadosMid.lpd", "Config.ini", "Lumitape.exe"):
+        check(os.stat(at(name)).st_mode & stat.S_IWUSR, name + " is read-only, as the package's copy is")
 
     # ---- registry, settings and the autostart entry ----
     with open(os.path.join(config, "renovex", "local-machine.reg"), encoding="utf-8") as f:

@@ -539,6 +539,97 @@ TEST_F(PosixFiles, AttributesOfFilesFoldersAndHiddenNames) {
     });
 }
 
+// A package on a CD: a file no one may write, in a folder no one may
+// write, is read all the same; a missing one is never made by a read.
+TEST_F(PosixFiles, OpeningToReadCreatesNothingAndReadsAFileThatCannotBeWritten) {
+    EXPECT_EQ(failureOf([&] { files->openForReading("C:\\Pacote\\Nada.ex_"); }), ErrorNumber::FileNotFound);
+    put("Pacote/Lumitape.ex_", Bytes{1, 2, 3});
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(host("Pacote/Lumitape.ex_"), readOnly);
+    fs::permissions(host("Pacote"), readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    asAnOrdinaryUser(drive.path(), [&] {
+        auto file = files->openForReading("C:\\Pacote\\LUMITAPE.EX_");
+        Bytes read(5, 0);
+        EXPECT_EQ(file->read(2, read), 2u);
+        EXPECT_EQ(read, (Bytes{2, 3, 0, 0, 0}));
+        EXPECT_EQ(file->length(), 3);
+        EXPECT_EQ(file->attributes(), platform::kAttrArchive | platform::kAttrReadOnly);
+        file->close();
+        EXPECT_EQ(failureOf([&] { file->read(1, read); }), ErrorNumber::BadFileNameOrNumber);
+        EXPECT_EQ(failureOf([&] { files->openForReading("C:\\Pacote\\Nada.ex_"); }), ErrorNumber::FileNotFound);
+    });
+    fs::permissions(host("Pacote"), fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(host("Pacote/Nada.ex_")));
+    const auto left = contentsOf(host("Pacote"));
+    EXPECT_EQ(left.size(), 1u);
+}
+
+// Copies from a read-only package are ordinary files of the folder: the
+// source's permissions with the owner's write.
+TEST_F(PosixFiles, ACopyOfAReadOnlySourceCanBeWritten) {
+    put("Pacote/Config.ini", Bytes{1, 2});
+    fs::create_directories(host("Loja"));
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(host("Pacote/Config.ini"), readOnly);
+    files->copy("C:\\Pacote\\Config.ini", "C:\\Loja\\Config.ini");
+    EXPECT_EQ(fs::status(host("Loja/Config.ini")).permissions(), readOnly | fs::perms::owner_write);
+    auto opened = files->openForReading("C:\\Pacote\\Config.ini");
+    files->copyFrom(*opened, "C:\\Loja\\Copia.ini");
+    opened->close();
+    EXPECT_NE(fs::status(host("Loja/Copia.ini")).permissions() & fs::perms::owner_write, fs::perms::none);
+    asAnOrdinaryUser(drive.path(), [&] {
+        for (const char* copy : {"C:\\Loja\\Config.ini", "C:\\Loja\\Copia.ini"}) {
+            SCOPED_TRACE(copy);
+            EXPECT_EQ(files->attributes(copy), platform::kAttrArchive);
+            files->openByteFile(copy)->write(3, Bytes{3});
+        }
+    });
+    EXPECT_EQ(get("Loja/Config.ini"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(get("Loja/Copia.ini"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(get("Pacote/Config.ini"), (Bytes{1, 2}));
+}
+
+// A hard link is another name of the same file, which may lie outside the
+// folder: both names say so, by name and once open, until one goes.
+TEST_F(PosixFiles, AFileWithAnotherNameSaysSo) {
+    put("Loja/Dados.lpd", Bytes{1});
+    EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive);
+    std::error_code refused;
+    fs::create_hard_link(host("Loja/Dados.lpd"), host("Fora.lpd"), refused);
+    if (refused) GTEST_SKIP() << "no hard link can be made here: " << refused.message();
+    for (const char* name : {"C:\\Loja\\Dados.lpd", "C:\\Fora.lpd"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files->attributes(name), platform::kAttrArchive | platform::kAttrOtherNames);
+        EXPECT_EQ(files->openForReading(name)->attributes(), platform::kAttrArchive | platform::kAttrOtherNames);
+    }
+    EXPECT_EQ(files->attributes("C:\\Loja"), platform::kAttrDirectory);
+    fs::remove(host("Fora.lpd"));
+    EXPECT_EQ(files->attributes("C:\\Loja\\Dados.lpd"), platform::kAttrArchive);
+}
+
+// The bytes of the file opened, whatever the name holds by the time of the
+// copy: a link put in its place between the look and the copy is not read.
+TEST_F(PosixFiles, CopyFromAnOpenFileCopiesWhatWasOpened) {
+    put("Store/DadosCli.lpd", Bytes{1, 2, 3});
+    put("Fora/alheio.lpd", Bytes{9, 9});
+    fs::create_directories(host("Loja"));
+    auto opened = files->openForReading("C:\\Store\\DadosCli.lpd");
+    fs::remove(host("Store/DadosCli.lpd"));
+    fs::create_symlink(host("Fora/alheio.lpd"), host("Store/DadosCli.lpd"));
+    files->copyFrom(*opened, "C:\\Loja\\DadosCli.virtual-novo");
+    EXPECT_EQ(get("Loja/DadosCli.virtual-novo"), (Bytes{1, 2, 3}));
+    // Onto a link's name: the link goes, what it led to keeps its bytes.
+    fs::create_symlink(host("Fora/alheio.lpd"), host("Loja/DadosCli.lpd"));
+    files->copyFrom(*opened, "C:\\Loja\\DadosCli.lpd");
+    EXPECT_FALSE(fs::is_symlink(host("Loja/DadosCli.lpd")));
+    EXPECT_EQ(get("Loja/DadosCli.lpd"), (Bytes{1, 2, 3}));
+    EXPECT_EQ(get("Fora/alheio.lpd"), (Bytes{9, 9}));
+    EXPECT_EQ(failureOf([&] { files->copyFrom(*opened, "C:\\SemPasta\\DadosCli.lpd"); }), ErrorNumber::PathNotFound);
+    opened->close();
+    EXPECT_EQ(failureOf([&] { files->copyFrom(*opened, "C:\\Loja\\Outro.lpd"); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(contentsOf(host("Loja")).size(), 2u) << "no temporary file stays behind";
+}
+
 TEST_F(PosixFiles, SystemErrorsBecomeTheirFailures) {
     fs::create_directories(host("Pasta"));
     EXPECT_EQ(failureOf([&] { files->openRecordFile("C:\\Pasta", 4); }), ErrorNumber::PathFileAccessError);

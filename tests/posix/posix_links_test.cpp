@@ -68,6 +68,7 @@ TEST_F(PosixLinks, NoOpenCreateOrTruncateGoesThroughALink) {
         {"truncate", [](platform::FileSystem& f) { f.truncate("C:\\Loja\\DadosCli.x", 1); }},
         {"length", [](platform::FileSystem& f) { f.fileLength("C:\\Loja\\DadosCli.x"); }},
         {"copy from", [](platform::FileSystem& f) { f.copy("C:\\Loja\\DadosCli.x", "C:\\Loja\\Outro.x"); }},
+        {"open to read", [](platform::FileSystem& f) { f.openForReading("C:\\Loja\\DadosCli.x"); }},
     };
     plant("DadosCli.x");
     for (const auto& [name, way] : ways) {

@@ -3,6 +3,8 @@
 // other tests rely on.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/failure_script.hpp"
 #include "support/scripted_platform.hpp"
 
@@ -229,6 +231,66 @@ TEST(ScriptedFiles, OpensClosesAndEndingTheProgramAreTracked) {
     EXPECT_EQ(scripted.transcript(),
               (Lines{"file: open C:\\Loja\\..\\DadosCli.lpd (375)", "file: open \\DadosCli.x (347, emptied)",
                      "file: close C:\\Loja\\..\\DadosCli.lpd", "end program", "file: close \\DadosCli.x (failed 52)"}));
+}
+
+// A package on a CD: read-only files in a read-only folder. Reading them is
+// all that succeeds; a copy from them is an ordinary file.
+TEST(ScriptedFiles, ReadOnlyFilesAndFoldersAreOnlyRead) {
+    ScriptedPlatform scripted;
+    scripted.writeFile("C:\\Pacote\\Config.ini", {7, 8});
+    scripted.writeFile("C:\\Loja\\Config.ini", {1});
+    scripted.setReadOnly("C:\\Pacote\\Config.ini");
+    scripted.setReadOnly("C:\\Pacote");
+    auto& files = scripted.platform().files;
+    EXPECT_EQ(files.attributes("C:\\PACOTE\\config.ini") & platform::kAttrReadOnly, platform::kAttrReadOnly);
+
+    struct Refused {
+        const char* what;
+        std::function<void()> action;
+    };
+    const std::vector<Refused> refused = {
+        {"byte file", [&] { files.openByteFile("C:\\Pacote\\Config.ini"); }},
+        {"record file", [&] { files.openRecordFile("C:\\Pacote\\Config.ini", 1); }},
+        {"output", [&] { files.openForOutput("C:\\Pacote\\Config.ini"); }},
+        {"new file in the folder", [&] { files.openByteFile("C:\\Pacote\\Novo.lpd"); }},
+        {"truncate", [&] { files.truncate("C:\\Pacote\\Config.ini", 0); }},
+        {"delete", [&] { files.remove("C:\\Pacote\\Config.ini"); }},
+        {"rename out of the folder", [&] { files.rename("C:\\Pacote\\Config.ini", "C:\\Loja\\Outro.ini"); }},
+        {"copy into the folder", [&] { files.copy("C:\\Loja\\Config.ini", "C:\\Pacote\\Outro.ini"); }},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.action();
+            ADD_FAILURE() << "not refused";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.number(), ErrorNumber::PermissionDenied);
+        }
+    }
+    EXPECT_EQ(scripted.readFile("C:\\Pacote\\Config.ini"), (std::vector<std::uint8_t>{7, 8}));
+    EXPECT_FALSE(scripted.exists("C:\\Pacote\\Novo.lpd"));
+
+    auto opened = files.openForReading("C:\\Pacote\\Config.ini");
+    EXPECT_EQ(opened->attributes() & platform::kAttrReadOnly, platform::kAttrReadOnly);
+    std::vector<std::uint8_t> read(4);
+    EXPECT_EQ(opened->read(1, read), 2u);
+    files.copyFrom(*opened, "C:\\Loja\\Copia.ini");
+    opened->close();
+    files.copy("C:\\Pacote\\Config.ini", "C:\\Loja\\Config.ini");
+    for (const char* copy : {"C:\\Loja\\Config.ini", "C:\\Loja\\Copia.ini"}) {
+        EXPECT_EQ(scripted.readFile(copy), (std::vector<std::uint8_t>{7, 8})) << copy;
+        EXPECT_EQ(files.attributes(copy) & platform::kAttrReadOnly, 0u) << copy;
+    }
+    EXPECT_EQ(scripted.transcriptOf("file").back(), "file: copy C:\\Pacote\\Config.ini -> C:\\Loja\\Config.ini");
+
+    // The attribute goes with the file's name; a file still in a read-only
+    // folder is never opened to write.
+    scripted.setReadOnly("C:\\Pacote", false);
+    files.rename("C:\\Pacote\\Config.ini", "C:\\Pacote\\Movido.ini");
+    EXPECT_EQ(files.attributes("C:\\Pacote\\Movido.ini") & platform::kAttrReadOnly, platform::kAttrReadOnly);
+    EXPECT_THROW(files.openByteFile("C:\\Pacote\\Movido.ini"), Failure);
+    EXPECT_THROW(files.openForReading("C:\\Pacote\\Nada.ini"), Failure);
+    EXPECT_FALSE(scripted.exists("C:\\Pacote\\Nada.ini"));
 }
 
 TEST(ScriptedWindow, StateAndLinesFollowTheWindow) {

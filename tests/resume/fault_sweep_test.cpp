@@ -71,7 +71,9 @@ Box boxOf(const testsupport::LoggedCall& call, const testsupport::LoggedCall* la
     if (call.operation == "setValue") return Box::Step;
     if (call.operation != "syncFolder" || lastChange == nullptr) return Box::Step;
     if (lastChange->operation == "write" && nameOf(lastChange->subjects.front()) == "Renovex.log") return Box::Record;
-    if (lastChange->operation == "rename" || lastChange->operation == "copy") return Box::Step;
+    if (lastChange->operation == "rename" || lastChange->operation == "copy" || lastChange->operation == "copyFrom") {
+        return Box::Step;
+    }
     return Box::Sequence;
 }
 
@@ -93,7 +95,8 @@ std::vector<FaultPoint> faultPoints() {
     bool recordStarted = false;
     for (const testsupport::LoggedCall& call : r.calls) {
         const std::string& operation = call.operation;
-        if (operation != "rename" && operation != "remove" && operation != "copy" && operation != "syncFolder" &&
+        if (operation != "rename" && operation != "remove" && operation != "copy" && operation != "copyFrom" &&
+            operation != "syncFolder" &&
             operation != "truncate" && operation != "setValue" && operation != "save" && operation != "syncShell" &&
             operation != "fCreateShellLink") {
             // Only the record's first line makes its folder sync the

@@ -51,14 +51,14 @@ std::vector<CrashPoint> crashPoints() {
     std::vector<CrashPoint> points;
     for (Cut cut : {Cut::Kill, Cut::PowerLost, Cut::PowerTorn}) {
         // Every rename, removal, copy and sync: each gap between two renames.
-        for (const char* operation : {"rename", "remove", "copy", "syncFolder", "setValue", "save"}) {
+        for (const char* operation : {"rename", "remove", "copy", "copyFrom", "syncFolder", "setValue", "save"}) {
             for (std::size_t n = 1; n <= reference().count(operation); ++n) {
                 points.push_back({operation, static_cast<int>(n), cut});
             }
         }
         // Writes, flushes and opens spread over the run: inside the memo store,
         // the conversions, the cash file, the date stamp and the run record.
-        for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile"}) {
+        for (const char* operation : {"write", "flush", "openRecordFile", "openByteFile", "openForReading"}) {
             const std::size_t total = reference().count(operation);
             for (std::size_t n = 1; n <= total; n += std::max<std::size_t>(1, total / 12)) {
                 points.push_back({operation, static_cast<int>(n), cut});

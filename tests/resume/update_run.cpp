@@ -418,7 +418,7 @@ const Reference& reference() {
 
 const std::vector<testsupport::CallPattern>& changes() {
     static const std::vector<testsupport::CallPattern> all = {
-        {"rename", ""},        {"remove", ""},    {"copy", ""},
+        {"rename", ""},        {"remove", ""},    {"copy", ""},      {"copyFrom", ""},
         {"truncate", ""},      {"setValue", ""},  {"deleteValue", ""},
         {"save", ""},          {"deleteSetting", ""}, {"syncShell", ""},
         {"fCreateShellLink", ""}, {"removeShellLink", ""}, {"write", "Renovex.log"},

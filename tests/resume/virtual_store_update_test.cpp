@@ -494,8 +494,9 @@ std::vector<FaultCase> faultCases() {
                                  subject.find(".pasta-ant") != std::string::npos ||
                                  subject.find(".virtual-novo") != std::string::npos;
         // The changes, and the opening of each copy to fingerprint or copy it.
-        const bool change = call.operation == "copy" || call.operation == "rename" || call.operation == "remove" ||
-                            call.operation == "syncFolder" || call.operation == "openByteFile";
+        const bool change = call.operation == "copy" || call.operation == "copyFrom" || call.operation == "rename" ||
+                            call.operation == "remove" || call.operation == "syncFolder" ||
+                            call.operation == "openByteFile" || call.operation == "openForReading";
         if (!reconciling || !change) continue;
         const std::string key = call.operation + "|" + subject;
         const int n = ++seen[key];
@@ -601,6 +602,35 @@ TEST(VirtualStoreUpdate, ACopyThatArrivesChangedNeverTakesTheName) {
         }
         EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
     }
+}
+
+// A VirtualStore copy that has another name as well (a hard link, which may
+// lie anywhere) is never copied from: the bringing in stops at it, and once
+// the other name is gone Repetir brings the copy in.
+TEST(VirtualStoreUpdate, ACopyWithAnotherNameIsNeverCopiedFrom) {
+    VirtualStoreInstallation store;
+    const std::string copy = kStore + "\\DadosCli.lpd";
+    const std::filesystem::path other = store.scripted.hostPath("C:\\Outra\\DadosCli.lpd");
+    std::filesystem::create_directories(other.parent_path());
+    std::error_code refused;
+    std::filesystem::create_hard_link(store.scripted.hostPath(copy), other, refused);
+    if (refused || (store.scripted.platform().files.attributes(copy) & platform::kAttrOtherNames) == 0) {
+        GTEST_SKIP() << "no hard link can be made here";
+    }
+    std::vector<std::string> boxes;
+    store.scripted.answerWith([&](const platform::MessageBox& box) {
+        if (box.buttons != platform::Buttons::AbortRetryIgnore) return operatorAnswer(box);
+        boxes.push_back(box.text);
+        EXPECT_EQ(store.scripted.calls("copyFrom", "DadosCli.lpd"), 0u) << "copied from a file with another name";
+        std::filesystem::remove(other);
+        return Answer::Retry;
+    });
+
+    EXPECT_EQ(store.update(), RunEnd::Completed) << store.record();
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(store.scripted.calls("copyFrom", "DadosCli.lpd"), 1u);
+    EXPECT_EQ(store.lostFiles(), "");
+    EXPECT_EQ(differences(store.seen(), updatedLiveData()), "") << store.record();
 }
 
 }  // namespace

@@ -24,11 +24,13 @@ std::vector<std::string> withoutByteFiles(const std::vector<std::string>& fileLi
     const std::string open = "file: open ";
     const std::string close = "file: close ";
     const std::string bytes = " (bytes)";
+    const std::string reading = " (reading)";
     std::multiset<std::string> openByteFiles;
     std::vector<std::string> kept;
     for (const std::string& line : fileLines) {
-        if (line.starts_with(open) && line.ends_with(bytes)) {
-            openByteFiles.insert(line.substr(open.size(), line.size() - open.size() - bytes.size()));
+        if (line.starts_with(open) && (line.ends_with(bytes) || line.ends_with(reading))) {
+            const std::size_t kind = line.ends_with(bytes) ? bytes.size() : reading.size();
+            openByteFiles.insert(line.substr(open.size(), line.size() - open.size() - kind));
             continue;
         }
         if (line.starts_with(close)) {

@@ -12,7 +12,8 @@ namespace testsupport {
 std::string withoutChecksums(const std::string& text);
 
 // The lines of a "file" transcript less the opening and closing of byte
-// files, which only fingerprints and the record (never a change) use.
+// files and files opened to read, which only fingerprints and the record
+// (never a change) use.
 std::vector<std::string> withoutByteFiles(const std::vector<std::string>& fileLines);
 
 }  // namespace testsupport

@@ -139,6 +139,32 @@ private:
     std::unique_ptr<platform::ByteFile> inner_;
 };
 
+class ScriptedReadOnlyFile final : public platform::ReadOnlyFile {
+public:
+    ScriptedReadOnlyFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::ReadOnlyFile> inner)
+        : entry_(std::move(state), std::move(path)), inner_(std::move(inner)) {}
+
+    std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) override {
+        entry_.state().checkFile("read", {entry_.path()});
+        return inner_->read(position, buffer);
+    }
+    std::int64_t length() override {
+        entry_.state().checkFile("length", {entry_.path()});
+        return inner_->length();
+    }
+    std::uint32_t attributes() override {
+        entry_.state().checkFile("attributes", {entry_.path()});
+        return inner_->attributes() | (entry_.state().isReadOnly(entry_.path()) ? platform::kAttrReadOnly : 0u);
+    }
+    void close() override { entry_.close(*inner_); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    const std::string& path() const { return entry_.path(); }
+
+private:
+    OpenFileEntry entry_;
+    std::unique_ptr<platform::ReadOnlyFile> inner_;
+};
+
 class ScriptedOutputFile final : public platform::OutputFile {
 public:
     ScriptedOutputFile(std::shared_ptr<State> state, std::string path, std::unique_ptr<platform::OutputFile> inner)
@@ -161,6 +187,7 @@ public:
                                  (emptyFirst ? ", emptied)" : ")");
         return state_.transcribed(line, [&]() -> std::unique_ptr<platform::RecordFile> {
             state_.checkFile("openRecordFile", {path});
+            state_.refuseWriteTo(path);
             auto inner = state_.hostFiles->openRecordFile(path, recordLength, emptyFirst);
             return std::make_unique<ScriptedRecordFile>(state_.shared_from_this(), path, std::move(inner));
         });
@@ -169,6 +196,7 @@ public:
     std::unique_ptr<platform::ByteFile> openByteFile(const std::string& path) override {
         return state_.transcribed("file: open " + path + " (bytes)", [&]() -> std::unique_ptr<platform::ByteFile> {
             state_.checkFile("openByteFile", {path});
+            state_.refuseWriteTo(path);
             auto inner = state_.hostFiles->openByteFile(path);
             return std::make_unique<ScriptedByteFile>(state_.shared_from_this(), path, std::move(inner));
         });
@@ -177,8 +205,17 @@ public:
     std::unique_ptr<platform::OutputFile> openForOutput(const std::string& path) override {
         return state_.transcribed("file: create " + path, [&]() -> std::unique_ptr<platform::OutputFile> {
             state_.checkFile("openForOutput", {path});
+            state_.refuseWriteTo(path);
             auto inner = state_.hostFiles->openForOutput(path);
             return std::make_unique<ScriptedOutputFile>(state_.shared_from_this(), path, std::move(inner));
+        });
+    }
+
+    std::unique_ptr<platform::ReadOnlyFile> openForReading(const std::string& path) override {
+        return state_.transcribed("file: open " + path + " (reading)", [&]() -> std::unique_ptr<platform::ReadOnlyFile> {
+            state_.checkFile("openForReading", {path});
+            auto inner = state_.hostFiles->openForReading(path);
+            return std::make_unique<ScriptedReadOnlyFile>(state_.shared_from_this(), path, std::move(inner));
         });
     }
 
@@ -190,6 +227,7 @@ public:
     void remove(const std::string& path) override {
         state_.transcribed("file: delete " + path, [&] {
             state_.checkFile("remove", {path});
+            state_.refuseWriteTo(path);
             state_.hostFiles->remove(path);
             if (state_.powerCut) state_.powerCut->removed(hostPathBelow(state_.root, path));
         });
@@ -198,7 +236,11 @@ public:
     void rename(const std::string& from, const std::string& to) override {
         state_.transcribed("file: rename " + from + " -> " + to, [&] {
             state_.checkFile("rename", {from, to});
+            // The file's own attribute does not stop a rename; its folder's does.
+            state_.refuseNameChangeBeside(from);
+            state_.refuseNameChangeBeside(to);
             state_.hostFiles->rename(from, to);
+            if (state_.readOnly.erase(inUseKey(from)) != 0) state_.readOnly.insert(inUseKey(to));
             if (state_.powerCut) state_.powerCut->renamed(hostPathBelow(state_.root, from), hostPathBelow(state_.root, to));
         });
     }
@@ -206,7 +248,22 @@ public:
     void copy(const std::string& from, const std::string& to) override {
         state_.transcribed("file: copy " + from + " -> " + to, [&] {
             state_.checkFile("copy", {from, to});
+            state_.refuseWriteTo(to);
             state_.hostFiles->copy(from, to);
+            alterIfScripted(to);
+            if (state_.powerCut) state_.powerCut->copied(hostPathBelow(state_.root, to));
+        });
+    }
+
+    // Through the source's own reads, so that a failure scripted on them
+    // meets the copy too.
+    void copyFrom(platform::ReadOnlyFile& source, const std::string& to) override {
+        const auto* scripted = dynamic_cast<const ScriptedReadOnlyFile*>(&source);
+        const std::string from = scripted != nullptr ? scripted->path() : std::string("(not scripted)");
+        state_.transcribed("file: copy " + from + " (opened) -> " + to, [&] {
+            state_.checkFile("copyFrom", {from, to});
+            state_.refuseWriteTo(to);
+            state_.hostFiles->copyFrom(source, to);
             alterIfScripted(to);
             if (state_.powerCut) state_.powerCut->copied(hostPathBelow(state_.root, to));
         });
@@ -222,6 +279,7 @@ public:
     void truncate(const std::string& path, std::int64_t length) override {
         state_.transcribed("file: truncate " + path + " to " + std::to_string(length), [&] {
             state_.checkFile("truncate", {path});
+            state_.refuseWriteTo(path);
             state_.hostFiles->truncate(path, length);
             if (state_.powerCut) state_.powerCut->truncated(hostPathBelow(state_.root, path));
         });
@@ -240,7 +298,7 @@ public:
 
     std::uint32_t attributes(const std::string& path) override {
         state_.checkFile("attributes", {path});
-        return state_.hostFiles->attributes(path);
+        return state_.hostFiles->attributes(path) | (state_.isReadOnly(path) ? platform::kAttrReadOnly : 0u);
     }
 
     std::int64_t freeSpace(const std::string& folder) override {

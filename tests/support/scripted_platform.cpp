@@ -143,6 +143,11 @@ void ScriptedPlatform::alterCopy(std::string pathContains, int occurrence) {
     state_->alteredCopies.emplace_back(std::move(pathContains), occurrence);
 }
 
+void ScriptedPlatform::setReadOnly(const std::string& windowsPath, bool readOnly) {
+    if (readOnly) state_->readOnly.insert(inUseKey(windowsPath));
+    else state_->readOnly.erase(inUseKey(windowsPath));
+}
+
 void ScriptedPlatform::holdOpenElsewhere(const std::string& windowsPath, bool held) {
     if (held) state_->filesInUse.insert(inUseKey(windowsPath));
     else state_->filesInUse.erase(inUseKey(windowsPath));

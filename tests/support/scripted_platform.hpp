@@ -55,11 +55,13 @@
 //
 //   file: open <path> (<record length>)     record file; "(<L>, emptied)" with emptyFirst
 //   file: open <path> (bytes)               byte file
+//   file: open <path> (reading)             openForReading
 //   file: create <path>                     openForOutput
 //   file: close <path>                      explicit close() of any open file
 //   file: delete <path>
 //   file: rename <from> -> <to>
 //   file: copy <from> -> <to>
+//   file: copy <from> (opened) -> <to>      copyFrom an open file
 //   file: close all
 //        Paths as the program gave them. Reads, writes, lengths, flushes,
 //        listings and attribute queries are not transcribed.
@@ -75,8 +77,8 @@
 // ---------------------------------------------------------------------------
 // Failure injection: failOn(operation, pathContains, occurrence, persistent,
 // failure). operation is the interface method's name:
-//   files:     openRecordFile openByteFile openForOutput fileLength remove
-//              rename copy list attributes lastWritten closeAll freeSpace inUse
+//   files:     openRecordFile openByteFile openForOutput openForReading fileLength remove
+//              rename copy copyFrom list attributes lastWritten closeAll freeSpace inUse
 //              holdFolder, and on open files read write length flush close (matched on the file's path);
 //              a block of records read or written at once counts as one
 //              read or write per record, and fails whole, counting
@@ -221,6 +223,11 @@ public:
     // Another program holds the file open (inUse() answers true while it
     // exists), or lets it go. Names are matched ignoring ASCII case.
     void holdOpenElsewhere(const std::string& windowsPath, bool held = true);
+    // The file or folder is read-only, as on a CD (or no longer): its
+    // attributes say so; opening it to write, deleting it, and making,
+    // renaming or deleting a name in a read-only folder fail with 70. A
+    // rename takes the attribute along; a copy is an ordinary file.
+    void setReadOnly(const std::string& windowsPath, bool readOnly = true);
     // Every read of records in a block fails (an I/O error), so a
     // conversion goes one record at a time all through.
     void refuseBlockReads();

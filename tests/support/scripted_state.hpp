@@ -23,6 +23,9 @@
 
 namespace testsupport {
 
+// A path in use is found ignoring ASCII case, as the file system finds names.
+std::string inUseKey(const std::string& windowsPath);
+
 // The chooser's scripted result: a folder, a cancel (nullopt) or a failure.
 using FolderResult = std::variant<std::optional<std::string>, platform::Failure>;
 
@@ -90,6 +93,18 @@ struct ScriptedPlatform::State : std::enable_shared_from_this<ScriptedPlatform::
     std::int64_t freeSpace = kPlentyOfSpace;
     bool blockReadsRefused = false;
     std::set<std::string> filesInUse;
+    // Files and folders that are read-only (inUseKey), as on a CD.
+    std::set<std::string> readOnly;
+    bool isReadOnly(const std::string& path) const { return readOnly.count(inUseKey(path)) != 0; }
+    // Writing the file, or making, renaming or deleting a name in its
+    // folder, fails with 70 where either is read-only.
+    void refuseWriteTo(const std::string& path) const {
+        if (isReadOnly(path)) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+        refuseNameChangeBeside(path);
+    }
+    void refuseNameChangeBeside(const std::string& path) const {
+        if (isReadOnly(path.substr(0, path.rfind('\\')))) throw platform::Failure(platform::ErrorNumber::PermissionDenied);
+    }
 
     // The files the program holds open, by a token of their wrapper.
     std::vector<std::pair<std::uint64_t, std::string>> openFiles;
@@ -166,9 +181,6 @@ std::unique_ptr<platform::Shell> makeScriptedShell(ScriptedPlatform::State& stat
 std::unique_ptr<platform::Clock> makeScriptedClock(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Application> makeScriptedApplication(ScriptedPlatform::State& state);
 std::unique_ptr<platform::Accounts> makeScriptedAccounts(ScriptedPlatform::State& state);
-
-// A path in use is found ignoring ASCII case, as the file system finds names.
-std::string inUseKey(const std::string& windowsPath);
 
 // Settings are looked up ignoring case, as the registry behind them does,
 // each account's apart.

@@ -159,8 +159,11 @@ TEST(OneRunAtATime, ASecondRunDuringTheUpdateIsTurnedAwayAndTheFirstCompletes) {
 
 // --- links under the names a run touches ------------------------------------------
 
+enum class Link { Symbolic, Hard };
+
 struct LinkCase {
     const char* name;  // planted in the folder, leading to a file outside
+    Link link = Link::Symbolic;
 };
 
 class APlantedLink : public testing::TestWithParam<LinkCase> {
@@ -173,16 +176,25 @@ protected:
         std::ofstream(target, std::ios::binary).write(reinterpret_cast<const char*>(targetBytes.data()),
                                                       static_cast<std::streamsize>(targetBytes.size()));
     }
+    fs::path at(const Installation& installation) const {
+        return installation.scripted.hostPath(installation.fixture.path(GetParam().name));
+    }
     // False where this system makes no link the platform sees as one (a
-    // Windows without the right, a Wine that shows links as plain files).
+    // Windows without the right, a Wine that shows links as plain files, a
+    // temporary folder on another disk than the folder's).
     bool plant(Installation& installation) const {
-        const std::string name = installation.fixture.path(GetParam().name);
-        const fs::path at = installation.scripted.hostPath(name);
-        fs::remove(at);
+        const fs::path name = at(installation);
+        fs::remove(name);
         std::error_code refused;
-        fs::create_symlink(target, at, refused);
+        if (GetParam().link == Link::Symbolic) fs::create_symlink(target, name, refused);
+        else fs::create_hard_link(target, name, refused);
         if (refused) return false;
-        return (installation.scripted.platform().files.attributes(name) & platform::kAttrReparsePoint) != 0;
+        const std::uint32_t seen = installation.scripted.platform().files.attributes(installation.fixture.path(GetParam().name));
+        return (seen & (GetParam().link == Link::Symbolic ? platform::kAttrReparsePoint : platform::kAttrOtherNames)) != 0;
+    }
+    bool stillPlanted(const Installation& installation) const {
+        if (GetParam().link == Link::Symbolic) return fs::is_symlink(at(installation));
+        return fs::exists(at(installation)) && fs::equivalent(at(installation), target);
     }
 };
 
@@ -200,7 +212,7 @@ TEST_P(APlantedLink, StopsRenovexBeforeAnyChange) {
 
     EXPECT_EQ(end, RunEnd::NothingDone);
     EXPECT_EQ(bytesAt(target), targetBytes);
-    EXPECT_TRUE(fs::is_symlink(installation.scripted.hostPath(installation.fixture.path(GetParam().name))));
+    EXPECT_TRUE(stillPlanted(installation));
     EXPECT_EQ(installation.state(true), before);
     EXPECT_EQ(installation.scripted.transcriptOf("box").back(),
               testsupport::boxLine({linksText({GetParam().name}), kRenovexTitle, Buttons::RetryCancel, Icon::Stop,
@@ -221,6 +233,7 @@ TEST_P(APlantedLink, StopsDesfazBeforeAnyChange) {
 
     EXPECT_EQ(installation.wayBack(), RunEnd::NothingDone);
     EXPECT_EQ(bytesAt(target), targetBytes);
+    EXPECT_TRUE(stillPlanted(installation));
     EXPECT_EQ(installation.state(true), before);
     EXPECT_EQ(installation.scripted.transcriptOf("box").back(),
               testsupport::boxLine({linksText({GetParam().name}), kDesfazTitle, Buttons::RetryCancel, Icon::Stop,
@@ -236,9 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"Renovex.log"}, LinkCase{"Renovex.desfeito.log"}, LinkCase{"Lumitape110.bin"},
                     LinkCase{"Lumitape.ex_"}, LinkCase{"DadosMid.ant"}, LinkCase{"Config.ant"},
                     LinkCase{"Config.ini"}, LinkCase{"DadosMid.lpd"}, LinkCase{"DadosLoc.lpd"},
-                    LinkCase{"Lumitape.ini"}),
+                    LinkCase{"Lumitape.ini"},
+                    // Another name of the same file (a hard link), which may
+                    // lie outside the folder: refused as a link is.
+                    LinkCase{"DadosLoc.lpd", Link::Hard}, LinkCase{"Lumitape.ini", Link::Hard},
+                    LinkCase{"DadosCli.ant", Link::Hard}, LinkCase{"Memos.lpd", Link::Hard},
+                    LinkCase{"Renovex.log", Link::Hard}, LinkCase{"Lumitape110.bin", Link::Hard},
+                    LinkCase{"Lumitape.ex_", Link::Hard}, LinkCase{"Config.ini", Link::Hard},
+                    LinkCase{"DadosMid.lpd", Link::Hard}),
     [](const testing::TestParamInfo<LinkCase>& c) {
-        std::string name = c.param.name;
+        std::string name = std::string(c.param.name) + (c.param.link == Link::Hard ? "_hard" : "");
         for (char& ch : name) {
             if (ch == '.') ch = '_';
         }

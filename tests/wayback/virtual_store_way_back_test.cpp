@@ -20,7 +20,7 @@ using testsupport::SimulatedCrash;
 
 const std::vector<testsupport::CallPattern>& changes() {
     static const std::vector<testsupport::CallPattern> all = {
-        {"rename", ""}, {"remove", ""}, {"copy", ""}, {"setValue", ""}, {"deleteValue", ""},
+        {"rename", ""}, {"remove", ""}, {"copy", ""}, {"copyFrom", ""}, {"setValue", ""}, {"deleteValue", ""},
         {"save", ""},   {"deleteSetting", ""}, {"syncShell", ""}, {"fCreateShellLink", ""},
         {"removeShellLink", ""}, {"write", "Renovex.log"},
     };

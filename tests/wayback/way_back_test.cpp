@@ -381,8 +381,8 @@ TEST(WayBack, AnUpdateFinishedByASecondRunIsUndoneToWhatTheFirstRunFound) {
     const std::string record = SequenceFixture::kFolder + "\\Renovex.log";
     const std::vector<CutAfter> cuts = {
         {"first option saved", "setting: Lumitape\\Opções\\ImpNotaVda = 1", "save", "", "setting: "},
-        {"version written", "registry: set", "openByteFile", "Renovex.log", "file: open " + record},
-        {"start-up entry made", "shell: fCreateShellLink", "openByteFile", "Renovex.log", "file: open " + record},
+        {"version written", "registry: set", "openByteFile", "Renovex.log", "file: open " + record + " (bytes)"},
+        {"start-up entry made", "shell: fCreateShellLink", "openByteFile", "Renovex.log", "file: open " + record + " (bytes)"},
         {"client file set aside", "file: rename " + SequenceFixture::kFolder + "\\DadosCli.lpd", "rename", "",
          "file: rename"},
     };

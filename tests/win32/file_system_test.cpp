@@ -12,6 +12,7 @@
 #include "platform/native.hpp"
 #include "temp_folder.hpp"
 #include "unique_handles.hpp"
+#include "wide_text.hpp"
 
 namespace {
 
@@ -105,6 +106,67 @@ TEST_F(FileSystemTest, CopyReplacesTheTargetAndNeedsItsSource) {
     EXPECT_EQ(readAll(shipped), "[novo]");
     EXPECT_EQ(failureOf([&] { files_->copy("C:\\Pacote\\Nada.ini", folder_ + "\\Config.ini"); }),
               ErrorNumber::FileNotFound);
+}
+
+// A package on a CD: its files read-only. Opening one to read creates
+// nothing when it is missing and reads it when it cannot be written; its
+// copies are ordinary files the store's program may write.
+TEST_F(FileSystemTest, AReadOnlyPackageIsReadAndItsCopiesAreWritable) {
+    drive_.makeFolder(L"Pacote");
+    EXPECT_EQ(failureOf([&] { files_->openForReading("C:\\Pacote\\Config.ini"); }), ErrorNumber::FileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(drive_.path() / L"Pacote" / L"Config.ini"));
+    const auto shipped = drive_.makeFile(L"Pacote\\Config.ini", "[novo]");
+    drive_.makeFolder(hostFolder_);
+    ASSERT_TRUE(SetFileAttributesW(shipped.c_str(), FILE_ATTRIBUTE_READONLY));
+
+    auto opened = files_->openForReading("C:\\Pacote\\Config.ini");
+    EXPECT_EQ(opened->length(), 6);
+    EXPECT_NE(opened->attributes() & platform::kAttrReadOnly, 0u);
+    files_->copyFrom(*opened, folder_ + "\\Copia.ini");
+    opened->close();
+    EXPECT_EQ(failureOf([&] { files_->openForReading("C:\\Pacote\\Nada.ini"); }), ErrorNumber::FileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(drive_.path() / L"Pacote" / L"Nada.ini"));
+
+    files_->copy("C:\\Pacote\\Config.ini", folder_ + "\\Config.ini");
+    for (const char* name : {"\\Config.ini", "\\Copia.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files_->attributes(folder_ + name) & platform::kAttrReadOnly, 0u);
+        files_->openByteFile(folder_ + name)->write(7, std::vector<std::uint8_t>{'!'});
+        EXPECT_EQ(readAll(drive_.path() / hostFolder_ / platform::win32::widen(name + 1)), "[novo]!");
+    }
+    EXPECT_NE(files_->attributes("C:\\Pacote\\Config.ini") & platform::kAttrReadOnly, 0u);
+    EXPECT_EQ(readAll(shipped), "[novo]");
+    // Only the leftover-free copies are in the folder.
+    std::vector<std::string> names = files_->list(folder_ + "\\*", false);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Config.ini", "Copia.ini"}));
+
+    // A read-only target is still not replaced.
+    const auto locked = drive_.makeFile(hostFolder_ + L"\\Travado.ini", "travado");
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(failureOf([&] { files_->copy("C:\\Pacote\\Config.ini", folder_ + "\\Travado.ini"); }),
+              ErrorNumber::PermissionDenied);
+    auto again = files_->openForReading("C:\\Pacote\\Config.ini");
+    EXPECT_EQ(failureOf([&] { files_->copyFrom(*again, folder_ + "\\Travado.ini"); }), ErrorNumber::PermissionDenied);
+    EXPECT_EQ(readAll(locked), "travado");
+    ASSERT_TRUE(SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(SetFileAttributesW(shipped.c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+// The bytes of the file opened, from its first, replacing the target whole.
+TEST_F(FileSystemTest, CopyFromAnOpenFileReplacesTheTargetWithItsBytes) {
+    drive_.makeFile(L"Store\\DadosCli.lpd", "vivo");
+    const auto target = drive_.makeFile(hostFolder_ + L"\\DadosCli.virtual-novo", "um texto mais longo");
+    auto opened = files_->openForReading("C:\\Store\\DadosCli.lpd");
+    std::vector<std::uint8_t> read(2);
+    ASSERT_EQ(opened->read(3, read), 2u);
+    files_->copyFrom(*opened, folder_ + "\\DadosCli.virtual-novo");
+    EXPECT_EQ(readAll(target), "vivo");
+    EXPECT_EQ(failureOf([&] { files_->copyFrom(*opened, "C:\\SemPasta\\DadosCli.lpd"); }), ErrorNumber::PathNotFound);
+    opened->close();
+    EXPECT_EQ(failureOf([&] { files_->copyFrom(*opened, folder_ + "\\Outro.lpd"); }), ErrorNumber::BadFileNameOrNumber);
+    EXPECT_EQ(files_->list(folder_ + "\\*", false), std::vector<std::string>{"DadosCli.virtual-novo"})
+        << "no copy is left beside its target";
 }
 
 TEST_F(FileSystemTest, RemoveReportsMissingAndReadOnlyFiles) {

@@ -92,11 +92,30 @@ TEST_F(LinkedNames, NothingIsOpenedOrListedThroughALink) {
         [&] { files_->openForOutput(link); },
         [&] { files_->truncate(link, 1); },
         [&] { files_->copy(link, folder_ + "\\Outro.lpd"); },
+        [&] { files_->openForReading(link); },
     };
     for (const auto& way : ways) {
         EXPECT_EQ(failureOf(way), ErrorNumber::PathFileAccessError);
         EXPECT_EQ(readAll(outside_), "de fora");
     }
+}
+
+// A hard link: another name of the same file, which may lie outside the
+// folder. Both names say so, by name and once open, until one goes.
+TEST_F(FolderSafetyTest, AFileWithAnotherNameSaysSo) {
+    const auto outside = drive_.makeFile(L"Fora\alheio.dat", "de fora");
+    const std::string name = folder_ + "\\Memos.lpd";
+    const std::filesystem::path linked = drive_.path() / L"Loja" / L"Memos.lpd";
+    if (!CreateHardLinkW(linked.c_str(), outside.c_str(), nullptr)) {
+        GTEST_SKIP() << "no hard link can be made here (system error " << GetLastError() << ")";
+    }
+    EXPECT_EQ(files_->attributes(name), platform::kAttrArchive | platform::kAttrOtherNames);
+    EXPECT_EQ(files_->attributes("C:\\Fora\\alheio.dat") & platform::kAttrOtherNames, platform::kAttrOtherNames);
+    EXPECT_EQ(files_->openForReading(name)->attributes() & platform::kAttrOtherNames, platform::kAttrOtherNames);
+    EXPECT_EQ(files_->attributes(folder_) & platform::kAttrOtherNames, 0u);
+    ASSERT_TRUE(DeleteFileW(outside.c_str()));
+    EXPECT_EQ(files_->attributes(name) & platform::kAttrOtherNames, 0u);
+    EXPECT_EQ(files_->openForReading(name)->attributes() & platform::kAttrOtherNames, 0u);
 }
 
 TEST_F(LinkedNames, CopyOntoALinksNameReplacesTheLinkItself) {

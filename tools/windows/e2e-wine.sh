@@ -2,14 +2,17 @@
 # End-to-end run of the Windows programs under Wine, as an operator would run
 # them: a generated previous-version installation in "C:\Arquivos de
 # Programas\Lúmitape" of a fresh prefix, the update package in
-# "C:\Pacote Atualização", Renovex.exe answered box by box with xdotool on a
+# "C:\Pacote Atualização" (its files and the folder read-only, as on a CD:
+# the files put in the installation must be writable), Renovex.exe answered
+# box by box with xdotool on a
 # private X server, then the installation's files, the registry, the settings
 # and the start-up link checked; a second run must ask about the installed
 # version and change nothing on No; the installed program, LumitapeTemp, must
 # show its warning, and again when a new session starts it from the Startup
 # folder; the way back, Desfaz.exe, started while that program still runs,
-# must show an error box for its program file, go on with Repetir once the
-# program has ended, then give the installation back byte for byte, put the
+# must ask to close it and go on with Repetir once the program has ended,
+# show an error box for the memo store made read-only and go on with Repetir
+# once it may be written, then give the installation back byte for byte, put the
 # previous version back and take the options and link away. Before all that,
 # one update is killed in the middle of a pass and run again: it must end with
 # the files of the uninterrupted run.
@@ -103,6 +106,8 @@ cleanup() {
     for pid in "${program_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wine_stop
     xvfb_stop
+    # So that the next run can remove it, whoever runs it.
+    [ -z "${package:-}" ] || chmod u+w "$package" 2>/dev/null || true
 }
 trap cleanup EXIT
 
@@ -148,6 +153,8 @@ before="$work/before"
 "$native_build/tools/make-sample-installation" --folder "$installation" --seed 7 --records "$records" >/dev/null
 cp -a "$installation" "$before"
 "$here/make-package.sh" "$windows_build" "$package"
+# Read-only as on a CD: Wine shows a file no one may write as read-only.
+chmod a-w "$package"/* "$package"
 
 # The registry of a store with the previous version; options and link not yet there.
 previous_version=1.1.0
@@ -399,6 +406,8 @@ check same "$(at Lumitape.exe)" "$windows_build/placeholder/LumitapeTemp.exe" --
 check [ ! -e "$(at Lumitape.ex_)" ] -- "the compressed program file was left behind"
 for name in DadosMid.lpd Config.ini; do
     check same "$(at "$name")" "$package/$name" -- "$name is not the shipped one"
+    # Copied from the read-only package, yet the store's program writes it.
+    check [ -n "$(find "$(at "$name")" -perm -u=w)" ] -- "$name is read-only, as the package's copy is"
 done
 
 # ---- registry, settings, start-up link ----
@@ -487,20 +496,29 @@ version_bytes
 wine_boot || fail "Wine did not start again for the way back"
 # A new session starts what the Startup folder holds: the installed program
 # shows its warning, as it would when the store's PC starts. The operator
-# goes back while it is still running: its program file cannot be read to
-# see whether the store changed it since the update, so the error box comes
-# before the question and waits until the program has been ended (its box
-# lies under Desfaz's, so it is ended as the task manager would) and Repetir
-# pressed; nothing has changed by then.
+# goes back while it is still running: its program file is only read, as
+# Windows lets a running program's file be, so Desfaz asks first; after Sim
+# it asks to close Lumitape and waits until the program has been ended (its
+# box lies under Desfaz's, so it is ended as the task manager would) and
+# Repetir pressed; nothing has changed by then. The memo store was made
+# read-only meanwhile: deleting it meets the error box, and Repetir once it
+# may be written again goes on.
 wait_window startup '^Lumitape$' 60
 sleep 0.3
 shot 07-lumitapetemp-at-start-up "$window"
+chmod a-w "$(at Memos.lpd)"
 start_program wayback 'C:\Pacote Atualização\Desfaz.exe'
-wait_window wayback '^Erro$' 120
+wait_window wayback '^Desfazer a atualização do Lumitape$' 120
 sleep 0.3
-shot 10-error-box "$window"
-error_box=$window
+shot 08-way-back-question "$window"
+answer "$window" shift+Tab space  # Sim (Não is the default)
+question=$window
+wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$question"
+sleep 0.3
+shot 10-program-open "$window"
+program_open=$window
 check [ -n "$(window_id '^Lumitape$')" ] -- "the program started with the session is no longer running"
+check [ -f "$(at Lumitape110.bin)" ] -- "Desfaz changed the installation before Lumitape was closed"
 # shellcheck disable=SC2046  # one word per process
 kill $(prefix_pids 'Lumitape\.exe') 2>/dev/null || true
 deadline=$((SECONDS + 30))
@@ -508,18 +526,19 @@ while [ -n "$(prefix_pids 'Lumitape\.exe')" ]; do
     [ $SECONDS -lt $deadline ] || fail "the program started with the session did not end"
     sleep 0.2
 done
+answer "$program_open" Return  # Repetir, the default
+wait_window wayback '^Erro$' 120
+sleep 0.3
+shot 10-error-box "$window"
+error_box=$window
+chmod u+w "$(at Memos.lpd)"
 answer "$error_box" Return  # Repetir, the default
 deadline=$((SECONDS + 30))
 while [ "$(window_id '^Erro$')" = "$error_box" ]; do
     [ $SECONDS -lt $deadline ] || fail "the error box did not close on Repetir"
     sleep 0.1
 done
-wait_window wayback '^Desfazer a atualização do Lumitape$' 120
-sleep 0.3
-shot 08-way-back-question "$window"
-answer "$window" shift+Tab space  # Sim (Não is the default)
-question=$window
-wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$question"
+wait_window wayback '^Desfazer a atualização do Lumitape$' 120 "$program_open"
 sleep 0.3
 shot 09-way-back-done "$window"
 answer "$window" Return

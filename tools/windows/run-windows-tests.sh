@@ -60,7 +60,8 @@ check_program() {  # PROGRAM OBJDUMP SHIPPED(yes|no) [SUBSYSTEM: GUI (default) o
     local program=$1 objdump=$2 shipped=$3 subsystem=${4:-GUI} headers imports listing subsystem_line
     headers=$("$objdump" -p "$program")
     imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers")
-    if echo "$imports" | grep -vE "$allowed" | grep -q .; then
+    # Without regard to case: the import libraries spell some names in capitals (COMCTL32.DLL).
+    if echo "$imports" | grep -viE "$allowed" | grep -q .; then
         echo "$program imports a DLL that Windows does not bring:" $imports >&2
         return 1
     fi

@@ -49,7 +49,7 @@ void Crc32::add(std::span<const std::uint8_t> bytes) {
 }
 
 FileFingerprint fingerprintOf(platform::FileSystem& files, const std::string& path) {
-    auto file = files.openByteFile(path);
+    auto file = files.openForReading(path);
     std::vector<std::uint8_t> chunk(kChunk);
     Crc32 crc;
     // Exactly the file's bytes: no read past its end.

@@ -153,7 +153,7 @@ const RecordedUpdate& RunRecord::read() {
     if (folder_) {
         text.clear();
         if (exists()) {
-            auto file = platform_.files.openByteFile(path());
+            auto file = platform_.files.openForReading(path());
             std::vector<std::uint8_t> chunk(kReadChunk);
             std::int64_t position = 1;
             for (;;) {

@@ -14,8 +14,6 @@ using platform::MessageBox;
 
 namespace {
 
-constexpr std::uint32_t kNotOrdinary = platform::kAttrReparsePoint | platform::kAttrDevice;
-
 std::string plantedLinksText(const std::string& folder, const std::vector<std::string>& names) {
     std::string text = "Na pasta abaixo há atalhos (links) ou outros itens que não são arquivos comuns com nomes de "
                        "arquivos do Lumitape:\n" +
@@ -27,6 +25,10 @@ std::string plantedLinksText(const std::string& folder, const std::vector<std::s
 }
 
 }  // namespace
+
+bool isOrdinaryFile(std::uint32_t attributes) {
+    return (attributes & (platform::kAttrReparsePoint | platform::kAttrDevice | platform::kAttrOtherNames)) == 0;
+}
 
 std::vector<std::string> namesARunMayTouch() {
     std::vector<std::string> names;
@@ -50,7 +52,7 @@ std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, cons
     std::vector<std::string> found;
     for (const std::string& name : namesARunMayTouch()) {
         try {
-            if ((files.attributes(folder + "\\" + name) & kNotOrdinary) != 0) found.push_back(name);
+            if (!isOrdinaryFile(files.attributes(folder + "\\" + name))) found.push_back(name);
         } catch (const platform::Failure&) {
             // Missing, or not to be looked at: the run's own steps meet it
             // then, and never through a link.

@@ -1,14 +1,19 @@
 #pragma once
-// Links in the installation folder. A link (or a device, a pipe) under a name
-// a run reads, writes, renames or deletes would lead that run to a file
-// outside the folder, or hand it something that is not the store's file: a
-// run meets such a name before it changes anything, and changes nothing.
+// Links in the installation folder. A link (a hard link too, or a device, a
+// pipe) under a name a run reads, writes, renames or deletes would lead that
+// run to a file outside the folder, or hand it something that is not the
+// store's file: a run meets such a name before it changes anything, and
+// changes nothing.
 #include <string>
 #include <vector>
 
 #include "platform/platform.hpp"
 
 namespace renovex {
+
+// Neither a link, a device nor a file with other names (a hard link, whose
+// other name may lie outside the folder): what a run may read and write.
+bool isOrdinaryFile(std::uint32_t attributes);
 
 // Every name Renovex or Desfaz may touch in the installation folder, the
 // run record and its archived name included.

@@ -137,7 +137,7 @@ std::string megabytesText(std::int64_t bytes, bool roundUp) {
 std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const std::string& compressedPath) {
     constexpr std::array<std::uint8_t, 8> kMagic = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x33};
     std::array<std::uint8_t, 14> header{};
-    auto file = files.openByteFile(compressedPath);
+    auto file = files.openForReading(compressedPath);
     const std::size_t got = file->read(1, header);
     file->close();
     if (got < header.size() || !std::equal(kMagic.begin(), kMagic.end(), header.begin())) return std::nullopt;

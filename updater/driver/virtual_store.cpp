@@ -7,6 +7,7 @@
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "common/update_files.hpp"
+#include "driver/planted_links.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/run_summary.hpp"
 #include "driver/update_texts.hpp"
@@ -293,8 +294,15 @@ bool bringInVirtualCopies(platform::Platform& platform, const std::string& folde
             if (action == BringInAction::SetAsideFolderCopy) {
                 files.rename(inFolder, backup);
             } else {
-                // Copied beside the name and checked whole before it takes it.
-                files.copy(live, temporary);
+                // Opened once, never through a link, and copied from that
+                // very handle: what is looked at is what is copied. Copied
+                // beside the name and checked whole before it takes it.
+                const std::unique_ptr<platform::ReadOnlyFile> opened = files.openForReading(live);
+                if (!isOrdinaryFile(opened->attributes())) {
+                    throw platform::Failure(platform::ErrorNumber::PathFileAccessError);
+                }
+                files.copyFrom(*opened, temporary);
+                opened->close();
                 if (fingerprintOf(files, temporary) != file.live) {
                     files.remove(temporary);
                     throw platform::Failure(platform::ErrorNumber::DeviceIoError);

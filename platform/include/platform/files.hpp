@@ -37,6 +37,10 @@ constexpr std::uint32_t kAttrArchive = 32;
 constexpr std::uint32_t kAttrDevice = 64;
 // A link (symbolic link, junction, other reparse point) in place of a file.
 constexpr std::uint32_t kAttrReparsePoint = 1024;
+// The file has other names as well (hard links): what is written under one
+// name shows under the others, which may lie outside the folder. No Windows
+// attribute: the platform's own bit.
+constexpr std::uint32_t kAttrOtherNames = 0x80000000u;
 
 // A file of fixed-length records numbered from 1. Closing happens on
 // destruction at the latest; an operation on a closed file fails with 52.
@@ -76,6 +80,22 @@ public:
     virtual bool isOpen() const = 0;
 };
 
+// A file opened only to read: nothing is created, nothing written, so a
+// read-only file (a package on a CD) opens as well.
+class ReadOnlyFile {
+public:
+    virtual ~ReadOnlyFile() = default;
+    // Reads from 1-based position into buffer; the count read, short at the end of the file.
+    virtual std::size_t read(std::int64_t position, std::span<std::uint8_t> buffer) = 0;
+    virtual std::int64_t length() = 0;
+    // The attributes of the file opened (kAttrReadOnly, kAttrOtherNames,
+    // ...), whatever its name holds by now.
+    virtual std::uint32_t attributes() = 0;
+    virtual void close() = 0;
+    // False once closed, by close() or by the file system closing every open file.
+    virtual bool isOpen() const = 0;
+};
+
 // A file opened for sequential writing (created, or emptied when present).
 class OutputFile {
 public:
@@ -99,14 +119,22 @@ public:
                                                        bool emptyFirst = false) = 0;
     virtual std::unique_ptr<ByteFile> openByteFile(const std::string& path) = 0;
     virtual std::unique_ptr<OutputFile> openForOutput(const std::string& path) = 0;
+    // Opens an existing file only to read: 53 when missing (nothing is
+    // created), 75 for a link, a folder or a device under the name.
+    virtual std::unique_ptr<ReadOnlyFile> openForReading(const std::string& path) = 0;
     // Length in bytes of a file that need not be open; 53 when missing.
     virtual std::int64_t fileLength(const std::string& path) = 0;
     // 53 when missing.
     virtual void remove(const std::string& path) = 0;
     // 53 when the source is missing, 58 when the new name exists.
     virtual void rename(const std::string& from, const std::string& to) = 0;
-    // Replaces the target; 53 when the source is missing.
+    // Replaces the target; 53 when the source is missing, 70 when the target
+    // is read-only. The copy is an ordinary file this program may write,
+    // even from a read-only source (a package on a CD).
     virtual void copy(const std::string& from, const std::string& to) = 0;
+    // The same from a file already open: its bytes from the first, whatever
+    // its name holds by now.
+    virtual void copyFrom(ReadOnlyFile& source, const std::string& to) = 0;
     // Names (without folder) of the entries matching the pattern: a folder
     // path and a last component that may hold * and ?. Ordinary files only
     // (not hidden, not system), plus folders when asked. Nothing found: empty.
