@@ -8,7 +8,10 @@ xvfb_start() {
         XVFB_PID=$!
         local tries
         for tries in $(seq 50); do
-            if [ -e "/tmp/.X11-unix/X$n" ]; then
+            # Two scripts started together may both find the number free: the
+            # socket is then the other's server, and only the lock says whose.
+            if [ -e "/tmp/.X11-unix/X$n" ] &&
+                [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" = "$XVFB_PID" ]; then
                 export DISPLAY=":$n"
                 return 0
             fi
