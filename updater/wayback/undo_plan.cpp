@@ -177,12 +177,8 @@ private:
     // that the name is absent again; a file the store wrote into since is
     // kept under a name that says so.
     void planAbsentAgain(const ConvertedFile& file, const RecordedConversion& conversion) {
-        const std::size_t removals = plan_.removals.size();
-        removeMade(file.name, [&](const FileState& state) { return state->length == 0 || conversion.madeThis(state); });
-        if (plan_.removals.size() > removals) {
-            plan_.removals.back().absentBefore = true;
-            if (plan_.removals.back().keepAs && pointsIntoMemos(file)) keptPointingIntoMemos_ = true;
-        }
+        removeMade(
+            file.name, [&](const FileState& state) { return state->length == 0 || conversion.madeThis(state); }, true);
         removeMade(file.backup(), [](const FileState& state) { return state->length == 0; });
         remove(file.temporary());
     }
@@ -197,10 +193,11 @@ private:
     }
 
     // A new data file the update made empty: the store may have written into it since.
-    void removeMade(const std::string& name, const WhatTheUpdateWrote& updateWrote) {
+    // absentBefore: a converted file the installation never had.
+    void removeMade(const std::string& name, const WhatTheUpdateWrote& updateWrote, bool absentBefore = false) {
         if (way().removed.count(name) != 0) return;
         if (const auto kept = way().kept.find(name); kept != way().kept.end()) {
-            plan_.removals.push_back({name, kept->second, false});
+            planRemoval({name, kept->second, absentBefore});
             return;
         }
         FileState state;
@@ -216,7 +213,13 @@ private:
             memoStore_.push_back(name);
             return;
         }
-        plan_.removals.push_back({name, asMade ? std::nullopt : keepName(name), false});
+        planRemoval({name, asMade ? std::nullopt : keepName(name), absentBefore});
+    }
+
+    // A converted file kept beside the memo store it points into keeps the memo store too.
+    void planRemoval(FileRemoval removal) {
+        if (removal.keepAs && pointsIntoMemosNamed(removal.name)) keptPointingIntoMemos_ = true;
+        plan_.removals.push_back(std::move(removal));
     }
 
     // The memo store goes with the converted files that point into it: it
