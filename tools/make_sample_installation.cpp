@@ -1,6 +1,8 @@
 // make-sample-installation --folder DIR [--seed N] [--records N] [--overwrite]
 // Writes a previous-version Lumitape installation with made-up store data.
 // --version prints the version of the Renovex sources it was built from.
+// --files prints the files an update converts, sets aside and makes, one per
+// line, so that scripts check an update against the same list as the updater.
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/update_files.hpp"
 #include "sample/sample_installation.hpp"
 
 namespace {
@@ -19,7 +22,25 @@ constexpr const char* kUsage =
     "  --records  records per many-record file, 0 to 32767 (default 50)\n"
     "  --seed     any unsigned 64-bit number (default 1)\n"
     "  --overwrite  replace files that already exist in DIR\n"
-    "  --version  print the version and end\n";
+    "  --version  print the version and end\n"
+    "  --files    print the files an update converts, sets aside and makes, and end\n";
+
+// "converted NAME BACKUP OLD-LENGTH NEW-LENGTH one|many|at-least-one", in the
+// order they are converted; "set-aside NAME BACKUP"; "new NAME"; "position NAME".
+void printUpdateFiles() {
+    for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+        const char* records = file.records == renovex::RecordsIn::One    ? "one"
+                              : file.records == renovex::RecordsIn::Many ? "many"
+                                                                         : "at-least-one";
+        std::cout << "converted " << file.name << ' ' << file.backup() << ' ' << file.oldLength << ' '
+                  << file.newLength << ' ' << records << '\n';
+    }
+    for (const renovex::SetAsideFileName& file : renovex::kSetAsideFiles) {
+        std::cout << "set-aside " << file.name << ' ' << file.backup << '\n';
+    }
+    for (const char* name : renovex::kNewDataFiles) std::cout << "new " << name << '\n';
+    for (const char* name : renovex::kCashPositionFiles) std::cout << "position " << name << '\n';
+}
 
 template <class Number>
 std::optional<Number> parseNumber(std::string_view text) {
@@ -49,6 +70,10 @@ int main(int argc, char** argv) {
         }
         if (option == "--help") {
             std::cout << kUsage;
+            return 0;
+        }
+        if (option == "--files") {
+            printUpdateFiles();
             return 0;
         }
         if (option == "--version") {

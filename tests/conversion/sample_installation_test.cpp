@@ -116,19 +116,8 @@ class SampleConversion : public ConverterTest {};
 
 TEST_F(SampleConversion, EveryGeneratedRecordConvertsWithoutFailure) {
     const auto files = byName(sample::makeInstallation(3, 80));
-    struct File {
-        const char* name;
-        std::size_t oldLength;
-        std::size_t newLength;
-        void (*convert)(fields::ConstBytes, fields::Bytes, renovex::ConverterContext&);
-    };
-    for (File f : {File{"Lumitape.ini", 1136, 1214, renovex::convertSettingsRecord},
-                   File{"DadosCli.lpd", 375, 347, renovex::convertClientRecord},
-                   File{"DadosDep.lpd", 363, 335, renovex::convertDependantRecord},
-                   File{"DadosFit.lpd", 223, 212, renovex::convertTapeRecord},
-                   File{"FitaSelo.lpd", 31, 397, renovex::convertSealRecord},
-                   File{"DadosFrn.lpd", 254, 258, renovex::convertDistributorRecord},
-                   File{"DadosLoc.lpd", 326, 290, renovex::convertStoreRecord}}) {
+    for (const renovex::ConvertedFile& f : renovex::kConvertedFiles) {
+        if (f.convert == nullptr) continue;  // the cash file converts by its own rules
         Bytes fresh(f.newLength, 0);
         std::int32_t number = 0;
         for (const Bytes& record : records(files.at(f.name), f.oldLength)) {

@@ -5,7 +5,10 @@
 
 #include <bit>
 #include <cmath>
+#include <map>
+#include <string>
 
+#include "common/update_files.hpp"
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "sequence_fixture.hpp"
@@ -19,36 +22,26 @@ using testsupport::int32At;
 using testsupport::recordOf;
 using testsupport::SequenceFixture;
 
-struct FileLayout {
-    const char* base;
-    const char* extension;
-    std::size_t oldLength;
-    std::size_t newLength;
-    bool singleRecord;
-    // The free text that moves to the memo store, and where its number goes.
-    std::size_t freeTextOffset;
-    std::size_t freeTextWidth;
+// Where the old record holds the free text that moves to the memo store,
+// and whether its NULs are cleaned to spaces, written out here for the files
+// this test knows; a converted file it does not know is held to the memo
+// numbering only.
+struct FreeText {
+    std::size_t offset;
+    std::size_t width;
     bool cleaned;
-    std::size_t memoNumberOffset;
 };
-
-// In the order the passes run, so memo numbers follow this order.
-const std::vector<FileLayout> kLayouts = {
-    {"Lumitape", "ini", 1136, 1214, true, 0, 0, false, 0},
-    {"DadosCli", "lpd", 375, 347, false, 221, 50, true, 231},
-    {"DadosDep", "lpd", 363, 335, false, 223, 50, true, 233},
-    {"DadosFit", "lpd", 223, 212, false, 61, 40, true, 72},
-    {"FitaSelo", "lpd", 31, 397, false, 0, 0, false, 0},
-    {"DadosFrn", "lpd", 254, 258, false, 204, 50, true, 254},
-    {"DadosLoc", "lpd", 326, 290, true, 286, 40, false, 286},
+const std::map<std::string, FreeText> kFreeTexts = {
+    {"DadosCli.lpd", {221, 50, true}}, {"DadosDep.lpd", {223, 50, true}}, {"DadosFit.lpd", {61, 40, true}},
+    {"DadosFrn.lpd", {204, 50, true}}, {"DadosLoc.lpd", {286, 40, false}},
 };
 
 std::size_t recordsIn(std::size_t bytes, std::size_t length) {
     return static_cast<std::size_t>(std::nearbyint(static_cast<double>(bytes) / static_cast<double>(length)));
 }
 
-std::string trimmedFreeText(const Bytes& oldRecord, const FileLayout& layout) {
-    std::string text = testsupport::textAt(oldRecord, layout.freeTextOffset, layout.freeTextWidth);
+std::string trimmedFreeText(const Bytes& oldRecord, const FreeText& layout) {
+    std::string text = testsupport::textAt(oldRecord, layout.offset, layout.width);
     if (layout.cleaned) std::replace(text.begin(), text.end(), '\0', ' ');
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
@@ -79,23 +72,36 @@ TEST(GeneratedInstallation, WholeSequenceConvertsEveryFileAndFillsTheMemoStore) 
     ASSERT_EQ(renovex::runUpdateSequence(fixture.scripted.platform()), renovex::RunEnd::Completed);
     EXPECT_EQ(fixture.scripted.transcriptOf("box").size(), 3u);  // no failure on the way
 
+    // Memo numbers follow the order the files are converted in.
+    const Bytes storedTexts = fixture.file("Memos.lpd");
+    const Bytes storedIndex = fixture.file("RegMemos.lpd");
     std::string memoTexts;
     Bytes memoIndex;
     std::int32_t nextMemo = 1;
-    for (const FileLayout& layout : kLayouts) {
-        const std::string dataName = std::string(layout.base) + "." + layout.extension;
+    for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+        if (file.convert == nullptr) continue;  // the cash file, below
+        const std::string dataName = file.name;
         SCOPED_TRACE(dataName);
         const Bytes before = original(dataName);
-        EXPECT_EQ(fixture.file(std::string(layout.base) + ".ant"), before);
-        EXPECT_FALSE(fixture.scripted.exists(fixture.path(std::string(layout.base) + ".x")));
+        EXPECT_EQ(fixture.file(file.backup()), before);
+        EXPECT_FALSE(fixture.scripted.exists(fixture.path(file.temporary())));
         const Bytes after = fixture.file(dataName);
-        const std::size_t records = layout.singleRecord ? 1 : recordsIn(before.size(), layout.oldLength);
+        const std::size_t records =
+            file.records == renovex::RecordsIn::One ? 1 : recordsIn(before.size(), file.oldLength);
         ASSERT_GT(records, 0u);
-        ASSERT_EQ(after.size(), records * layout.newLength);
-        if (layout.freeTextWidth == 0) continue;
+        ASSERT_EQ(after.size(), records * file.newLength);
+        if (file.freeTextWidth == 0) continue;
+        const auto known = kFreeTexts.find(dataName);
         for (std::size_t n = 1; n <= records; ++n) {
-            const std::string text = trimmedFreeText(recordOf(before, layout.oldLength, n), layout);
-            const std::int32_t memo = int32At(recordOf(after, layout.newLength, n), layout.memoNumberOffset);
+            const std::int32_t memo = int32At(recordOf(after, file.newLength, n), file.memoNumberOffset);
+            std::string text;
+            if (known != kFreeTexts.end()) {
+                text = trimmedFreeText(recordOf(before, file.oldLength, n), known->second);
+            } else if (memo > 0 && static_cast<std::size_t>(memo) * 8 <= storedIndex.size()) {
+                const Bytes entry = recordOf(storedIndex, 8, static_cast<std::size_t>(memo));
+                const auto start = static_cast<std::size_t>(int32At(entry, 0));
+                text = testsupport::textAt(storedTexts, start - 1, static_cast<std::size_t>(int32At(entry, 4)));
+            }
             if (text.empty()) {
                 EXPECT_EQ(memo, 0) << "record " << n;
                 continue;

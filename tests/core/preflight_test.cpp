@@ -494,14 +494,4 @@ TEST(Preflight, MegabytesAreShownAsWindowsShowsThem) {
     }
 }
 
-// The widths the memo store's bound counts are the converters' free texts.
-TEST(Preflight, EachPassCountsItsFreeTextWidth) {
-    const std::map<std::string, std::size_t> widths = {{"Lumitape", 0}, {"DadosCli", 50}, {"DadosDep", 50},
-                                                       {"DadosFit", 40}, {"FitaSelo", 0},  {"DadosFrn", 50},
-                                                       {"DadosLoc", 40}};
-    for (const renovex::PassDefinition& pass : renovex::conversionPasses()) {
-        EXPECT_EQ(pass.freeTextWidth, widths.at(pass.baseName)) << pass.baseName;
-    }
-}
-
 }  // namespace

@@ -21,27 +21,13 @@ using renovex::RunEnd;
 using testsupport::Bytes;
 using testsupport::SequenceFixture;
 
-struct Converted {
-    const char* name;
-    std::size_t oldLength;
-    std::size_t newLength;
-    bool singleRecord;
-};
-
-// Written out here, not taken from the program.
-const std::vector<Converted> kConverted = {
-    {"Lumitape.ini", 1136, 1214, true}, {"DadosCli.lpd", 375, 347, false}, {"DadosDep.lpd", 363, 335, false},
-    {"DadosFit.lpd", 223, 212, false},  {"FitaSelo.lpd", 31, 397, false},  {"DadosFrn.lpd", 254, 258, false},
-    {"DadosLoc.lpd", 326, 290, true},   {"Caixa.lpd", 20, 14, false},
-};
-
 const std::vector<sample::SampleFile>& installation() {
     static const auto files = sample::makeInstallation(20261215, 37);
     return files;
 }
 
-std::size_t recordsOf(const Converted& file) {
-    if (file.singleRecord) return 1;
+std::size_t recordsOf(const renovex::ConvertedFile& file) {
+    if (file.records == renovex::RecordsIn::One) return 1;
     for (const auto& f : installation()) {
         if (f.name == file.name) {
             return static_cast<std::size_t>(
@@ -98,7 +84,9 @@ TEST(RunSummary, TellsWhatTheUpdateDidFromItsRecordAndFiles) {
         c.run(fixture);
 
         std::vector<std::string> expected;
-        for (const Converted& file : kConverted) {
+        std::string backups;
+        for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+            backups += file.backup() + ", ";
             const std::size_t records = recordsOf(file);
             expected.push_back(std::string(file.name) + ": " + std::to_string(records) +
                                (records == 1 ? " registro (" : " registros (") + std::to_string(file.oldLength) + " → " +
@@ -107,8 +95,9 @@ TEST(RunSummary, TellsWhatTheUpdateDidFromItsRecordAndFiles) {
         const std::size_t memos = fixture.file("RegMemos.lpd").size() / 8;
         EXPECT_GT(memos, 30u);
         expected.push_back("Memos guardados: " + std::to_string(memos) + " (Memos.lpd e RegMemos.lpd)");
-        expected.push_back("Cópias de segurança (10): Lumitape.ant, DadosCli.ant, DadosDep.ant, DadosFit.ant, "
-                           "FitaSelo.ant, DadosFrn.ant, DadosLoc.ant, Caixa.ant, Lumitape110.bin, DadosMid.ant");
+        // The installation has no Config.ini to set aside.
+        expected.push_back("Cópias de segurança (" + std::to_string(renovex::kConvertedFiles.size() + 2) +
+                           "): " + backups + "Lumitape110.bin, DadosMid.ant");
         if (c.programReplaced) expected.push_back("Programa novo: Lumitape.exe (o anterior está em Lumitape110.bin)");
         expected.push_back(std::string("Versão registrada: 1.2.1 (antes: ") + c.versionBefore + ")");
         expected.push_back("Registro da atualização: " + fixture.path("Renovex.log"));

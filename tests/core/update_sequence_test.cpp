@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "common/record_events.hpp"
+#include "common/update_files.hpp"
 #include "common/run_record.hpp"
 #include "driver/update_sequence.hpp"
 #include "sequence_fixture.hpp"
@@ -134,12 +135,25 @@ TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
     EXPECT_EQ(fixture.scripted.transcriptOf("box"), (std::vector<std::string>{kWarning, shortcutBox(Answer::Yes), finalBox()}));
     EXPECT_TRUE(fixture.scripted.transcriptOf("folder").empty());
     EXPECT_EQ(fixture.scripted.transcriptOf("caption"), (std::vector<std::string>{"caption: Atualizando o Lumitape"}));
-    EXPECT_EQ(fixture.scripted.transcriptOf("label"),
-              (std::vector<std::string>{"label: Criando Novos Arquivos...", "label: Arquivo de Inicialização",
-                                        "label: Clientes Responsáveis", "label: Clientes Dependentes", "label: Fitas",
-                                        "label: Selos", "label: Distribuidores", "label: Locadora",
-                                        "label: Atualizando Caixa...", "label: Salvando Data no Livro Caixa...",
-                                        "label: Atualizando o Programa...", "label: Criando Atalhos..."}));
+    // The labels in order: the new files, one per converted file, then the
+    // parts after the conversions. Each converted file's own label text is
+    // pinned in the vocabulary's test.
+    struct Shown {
+        std::string label;
+        int first;
+        int last;
+    };
+    std::vector<Shown> parts = {{"Criando Novos Arquivos...", 10, 100}};
+    for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+        // The cash file's single record shows 0% only.
+        parts.push_back({file.label, 0, file.convert != nullptr ? 100 : 0});
+    }
+    parts.push_back({"Salvando Data no Livro Caixa...", 100, 100});
+    parts.push_back({"Atualizando o Programa...", 0, 100});
+    parts.push_back({"Criando Atalhos...", 25, 100});
+    std::vector<std::string> labels;
+    for (const auto& part : parts) labels.push_back("label: " + part.label);
+    EXPECT_EQ(fixture.scripted.transcriptOf("label"), labels);
     // The percentages shown under each label. Each part's own values are
     // pinned by its own tests; here only what the sequence makes of them: a
     // percentage already shown is not shown again, so each part rises
@@ -157,19 +171,7 @@ TEST(UpdateSequence, RunsEveryStepOverAnInstallation) {
             shown.back().second.push_back(std::stoi(line.substr(9)));
         }
     }
-    const struct {
-        const char* label;
-        int first;
-        int last;
-    } parts[] = {
-        {"Criando Novos Arquivos...", 10, 100},      {"Arquivo de Inicialização", 0, 100},
-        {"Clientes Responsáveis", 0, 100},           {"Clientes Dependentes", 0, 100},
-        {"Fitas", 0, 100},                           {"Selos", 0, 100},
-        {"Distribuidores", 0, 100},                  {"Locadora", 0, 100},
-        {"Atualizando Caixa...", 0, 0},              {"Salvando Data no Livro Caixa...", 100, 100},
-        {"Atualizando o Programa...", 0, 100},       {"Criando Atalhos...", 25, 100},
-    };
-    ASSERT_EQ(shown.size(), std::size(parts));
+    ASSERT_EQ(shown.size(), parts.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const auto& [label, percents] = shown[i];
         SCOPED_TRACE(label);

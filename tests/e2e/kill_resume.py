@@ -45,17 +45,15 @@ import termios
 import threading
 import time
 
+import update_files
 from pty_terminal import Failed, Terminal, check
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 RECORD = "Renovex.log"
-# Each converted file and the backup its original bytes end in.
-CONVERTED = [("Lumitape.ini", "Lumitape.ant"), ("DadosCli.lpd", "DadosCli.ant"), ("DadosDep.lpd", "DadosDep.ant"),
-             ("DadosFit.lpd", "DadosFit.ant"), ("FitaSelo.lpd", "FitaSelo.ant"), ("DadosFrn.lpd", "DadosFrn.ant"),
-             ("DadosLoc.lpd", "DadosLoc.ant"), ("Caixa.lpd", "Caixa.ant")]
-# Files the program replacement sets aside under another name.
-SET_ASIDE = [("Lumitape.exe", "Lumitape110.bin"), ("DadosMid.lpd", "DadosMid.ant"), ("Config.ini", "Config.ant")]
+# Each converted or set-aside file and the backup its original bytes end in
+# (read from the build in main).
+ORIGINALS = []
 # An installation's own media kinds and configuration, older than the shipped ones.
 OLD_MEDIA = b"\x01\x00" + b"Fita VHS".ljust(20) + b"\x02\x00" + b"Fita Beta".ljust(20)
 OLD_CONFIG = b"[Lumitape]\r\nVersao=1.1.0\r\nPastaDados=.\r\n"
@@ -226,7 +224,7 @@ def config_differences(got, expected):
 def originals_lost(installation, originals):
     """Originals of which no byte-for-byte copy is left under their own or their backup name."""
     lost = []
-    for name, backup in CONVERTED + SET_ASIDE:
+    for name, backup in ORIGINALS:
         if name not in originals:
             continue
         found = False
@@ -692,7 +690,7 @@ def make_reference(slot, renovex, what):
     slot.reference_config, stray = config_snapshot(slot.config)
     check(not stray, "the uninterrupted update left stray files in the config folder: %s" % stray)
     # The reference must be an update, or comparing with it proves nothing.
-    for name, backup in CONVERTED + SET_ASIDE:
+    for name, backup in ORIGINALS:
         original = os.path.join(slot.original, name)
         if os.path.exists(original):
             with open(original, "rb") as f:
@@ -707,6 +705,7 @@ def main():
         print("usage: kill_resume.py BUILD_DIR", file=sys.stderr)
         return 2
     build = os.path.abspath(sys.argv[1])
+    ORIGINALS.extend(update_files.load(build).originals())
     started = time.monotonic()
     # A kill loses nothing handed to the system, synced or not, so the runs
     # go on a memory file system when there is one: its syncs cost nothing.

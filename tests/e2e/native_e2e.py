@@ -36,24 +36,11 @@ import sys
 import tempfile
 import time
 
+import update_files
 from pty_terminal import Failed, Terminal, check
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# Converted files: name, backup, old and new record length, one record only.
-CONVERTED = [
-    ("Lumitape.ini", "Lumitape.ant", 1136, 1214, True),
-    ("DadosCli.lpd", "DadosCli.ant", 375, 347, False),
-    ("DadosDep.lpd", "DadosDep.ant", 363, 335, False),
-    ("DadosFit.lpd", "DadosFit.ant", 223, 212, False),
-    ("FitaSelo.lpd", "FitaSelo.ant", 31, 397, False),
-    ("DadosFrn.lpd", "DadosFrn.ant", 254, 258, False),
-    ("DadosLoc.lpd", "DadosLoc.ant", 326, 290, True),
-    ("Caixa.lpd", "Caixa.ant", 20, 14, False),
-]
-NEW_FILES = ["DadosPrd.lpd", "HistFita.lpd", "HistProd.lpd", "RegMemos.lpd", "Memos.lpd", "PosLivCx.lpd",
-             "LivroCx.lpd", "PosLivFt.lpd", "LivroFts.lpd", "PosFtDev.lpd", "FitasDev.lpd"]
-POSITION_FILES = ["PosLivCx.lpd", "PosLivFt.lpd", "PosFtDev.lpd"]
 # Three hours behind UTC all year.
 STORE_TIME_ZONE = "BRT3"
 
@@ -180,13 +167,14 @@ def scenario(build, work):
     def at(*parts):
         return os.path.join(installation, *parts)
 
-    for name, backup, old, new, single in CONVERTED:
+    files = update_files.load(build)
+    for name, backup, old, new, kind in files.converted:
         check(filecmp.cmp(at(backup), os.path.join(before, name), shallow=False), backup + " is not the old file")
-        count = 1 if single else max(records(os.path.join(before, name), old), 1 if name == "Caixa.lpd" else 0)
+        count = 1 if kind == "one" else max(records(os.path.join(before, name), old), 1 if kind == "at-least-one" else 0)
         check(os.path.getsize(at(name)) == count * new,
               "%s is %d bytes, not %d records of %d" % (name, os.path.getsize(at(name)), count, new))
         check(not os.path.exists(at(name[:-4] + ".x")), name + ": temporary file left behind")
-    for name in NEW_FILES:
+    for name in files.new:
         check(os.path.isfile(at(name)), name + " was not created")
     check(os.path.getsize(at("Memos.lpd")) > 0 and os.path.getsize(at("RegMemos.lpd")) > 0,
           "the free texts did not reach the memo store")
@@ -203,7 +191,7 @@ def scenario(build, work):
         check(memo.strip(b" ") == memo, "a memo begins or ends with a space: %r" % memo)
         position += length
     check(position - 1 == len(texts), "Memos.lpd holds bytes no memo names")
-    for name in POSITION_FILES:
+    for name in files.position:
         with open(at(name), "rb") as f:
             check(f.read() == date_number_bytes(day), name + " does not hold today's date number")
     check(filecmp.cmp(at("Lumitape110.bin"), os.path.join(before, "Lumitape.exe"), shallow=False),

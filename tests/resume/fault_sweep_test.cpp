@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/update_files.hpp"
 #include "resume/update_run.hpp"
 #include "support/test_names.hpp"
 
@@ -130,12 +131,13 @@ std::vector<FaultPoint> faultPoints() {
     points.push_back(pointAt("read", "Lumitape.ini", r.count("read", "Lumitape.ini"), "read_Lumitape_ini"));
     // Spread over the conversions: the first, middle and last record
     // written of each converted file, and a record read of its original.
-    for (const char* stem : {"DadosCli", "DadosDep", "DadosFit", "FitaSelo", "DadosFrn", "DadosLoc", "Caixa"}) {
-        const std::string converted = std::string(stem) + ".x";
+    for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+        if (file.name == renovex::kSettingsFile.name) continue;  // above
+        const std::string converted = file.temporary();
         for (std::size_t n : spread(r.count("write", converted))) {
             points.push_back(pointAt("write", converted, n, "write_" + caseName(converted)));
         }
-        const std::string original = std::string(stem) + ".lpd";
+        const std::string original = file.name;
         points.push_back(pointAt("read", original, (r.count("read", original) + 1) / 2, "read_" + caseName(original)));
     }
     // The memo store, and the new data files.

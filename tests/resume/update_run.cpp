@@ -11,7 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/update_files.hpp"
 #include "support/scripted_platform.hpp"
+#include "support/update_vocabulary.hpp"
 
 namespace resumetest {
 
@@ -180,10 +182,13 @@ std::string memoStoreDifference(const FolderBytes& found, const FolderBytes& exp
 }
 
 const std::vector<MemoField>& memoFields() {
-    static const std::vector<MemoField> fields = {
-        {"DadosCli.lpd", 347, 231, 50}, {"DadosDep.lpd", 335, 233, 50}, {"DadosFit.lpd", 212, 72, 40},
-        {"DadosFrn.lpd", 258, 254, 50}, {"DadosLoc.lpd", 290, 286, 40},
-    };
+    static const std::vector<MemoField> fields = [] {
+        std::vector<MemoField> all;
+        for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
+            if (file.freeTextWidth > 0) all.push_back({file.name, file.newLength, file.memoNumberOffset, file.freeTextWidth});
+        }
+        return all;
+    }();
     return fields;
 }
 
@@ -210,12 +215,7 @@ std::string differencesByMemoText(const FolderBytes& found, const FolderBytes& e
     return names;
 }
 
-const std::vector<std::pair<std::string, std::string>> kOriginals = {
-    {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
-    {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
-    {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},     {"Lumitape.exe", "Lumitape110.bin"},
-    {"DadosMid.lpd", "DadosMid.ant"}, {"Config.ini", "Config.ant"},
-};
+const std::vector<std::pair<std::string, std::string>>& kOriginals = testsupport::originalsAndBackups();
 
 void expectEveryOriginalOnTheDisk(const FolderBytes& files) {
     for (const auto& [name, backup] : kOriginals) {

@@ -56,7 +56,7 @@ struct MemoField {
 const std::vector<MemoField>& memoFields();
 
 // Where an original may stand while the update runs: its name, its backup.
-extern const std::vector<std::pair<std::string, std::string>> kOriginals;
+extern const std::vector<std::pair<std::string, std::string>>& kOriginals;
 void expectEveryOriginalOnTheDisk(const FolderBytes& files);
 
 // The operator reads each box of a run without failures and answers it; any

@@ -15,6 +15,7 @@
 #include "resume/sweep_installation.hpp"
 #include "sample/sample_installation.hpp"
 #include "support/folder_bytes.hpp"
+#include "support/update_vocabulary.hpp"
 
 namespace virtualstoretest {
 
@@ -64,9 +65,7 @@ inline Bytes bytesIn(const std::vector<sample::SampleFile>& files, const std::st
 
 // The files the store's program wrote after it was installed; FitaSelo.lpd
 // it made itself, so the folder never had one.
-inline const std::vector<std::string> kVirtualized = {"Lumitape.ini", "DadosCli.lpd", "DadosDep.lpd",
-                                                      "DadosFit.lpd", "FitaSelo.lpd", "DadosFrn.lpd",
-                                                      "DadosLoc.lpd", "Caixa.lpd"};
+inline const std::vector<std::string>& kVirtualized = testsupport::convertedNames();
 inline const std::string kOnlyVirtual = "FitaSelo.lpd";
 
 inline bool endsWith(const std::string& text, const std::string& end) {

@@ -9,6 +9,7 @@
 
 #include "installation_states.hpp"
 #include "support/failure_script.hpp"
+#include "support/update_vocabulary.hpp"
 
 namespace {
 
@@ -20,12 +21,7 @@ using waybacktest::differences;
 using waybacktest::Installation;
 using waybacktest::MachineState;
 
-const std::vector<std::pair<std::string, std::string>> kOriginals = {
-    {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
-    {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
-    {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},     {"Lumitape.exe", "Lumitape110.bin"},
-    {"DadosMid.lpd", "DadosMid.ant"}, {"Config.ini", "Config.ant"},
-};
+const std::vector<std::pair<std::string, std::string>>& kOriginals = testsupport::originalsAndBackups();
 
 // The installation before the update, after it, and as a run killed after
 // four data files (DadosCli, DadosDep, DadosFit, FitaSelo) leaves it.

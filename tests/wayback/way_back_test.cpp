@@ -11,6 +11,7 @@
 #include "support/failure_script.hpp"
 #include "support/record_text.hpp"
 #include "support/test_names.hpp"
+#include "support/update_vocabulary.hpp"
 
 namespace {
 
@@ -179,13 +180,7 @@ TEST(WayBack, ForeignNamesInTheRecordChangeNothingTheyName) {
 
 // The bytes of every original are on the disk under its name or its backup's.
 void expectEveryOriginalKept(const waybacktest::FolderBytes& found, const waybacktest::FolderBytes& original) {
-    const std::map<std::string, std::string> backups = {
-        {"Lumitape.ini", "Lumitape.ant"}, {"DadosCli.lpd", "DadosCli.ant"}, {"DadosDep.lpd", "DadosDep.ant"},
-        {"DadosFit.lpd", "DadosFit.ant"}, {"FitaSelo.lpd", "FitaSelo.ant"}, {"DadosFrn.lpd", "DadosFrn.ant"},
-        {"DadosLoc.lpd", "DadosLoc.ant"}, {"Caixa.lpd", "Caixa.ant"},       {"Lumitape.exe", "Lumitape110.bin"},
-        {"DadosMid.lpd", "DadosMid.ant"}, {"Config.ini", "Config.ant"},
-    };
-    for (const auto& [name, backup] : backups) {
+    for (const auto& [name, backup] : testsupport::originalsAndBackups()) {
         if (original.count(name) == 0) continue;  // not there before the update
         const Bytes& bytes = original.at(name);
         const bool kept = (found.count(name) != 0 && found.at(name) == bytes) ||

@@ -214,7 +214,8 @@ stale="$work/stale" live="$work/live" old="$work/old"
 "$native_build/tools/make-sample-installation" --folder "$old" --seed 5 --records 25 >/dev/null
 find "$stale" -exec touch -d '3 years ago' {} +
 find "$old" -exec touch -d '2 years ago' {} +
-virtualized="Lumitape.ini DadosCli.lpd DadosDep.lpd DadosFit.lpd FitaSelo.lpd DadosFrn.lpd DadosLoc.lpd Caixa.lpd"
+# The store's program wrote every converted file into its VirtualStore.
+virtualized=$("$native_build/tools/make-sample-installation" --files | awk '$1 == "converted" { print $2 }')
 "$here/make-package.sh" "$windows_build" "$package"
 
 # ---- the reference: the native build's update of what the program sees ----

@@ -366,29 +366,21 @@ check [ "$(program_status renovex)" = 0 ] -- "Renovex ended with code $(program_
 at() { echo "$installation/$1"; }
 size() { stat -c %s "$1"; }
 same() { cmp -s "$1" "$2"; }
-# name backup old-length new-length single-record
-while read -r name backup old new single; do
+# The converted files as the updater describes them: name backup old-length new-length records held
+update_files=$("$native_build/tools/make-sample-installation" --files)
+while read -r kind name backup old new held; do
+    [ "$kind" = converted ] || continue
     check same "$(at "$backup")" "$before/$name" -- "$backup is not the old $name"
     count=1
-    if [ "$single" = no ]; then
+    if [ "$held" != one ]; then
         count=$(($(size "$before/$name") / old))
-        [ "$name" != Caixa.lpd ] || [ "$count" -gt 0 ] || count=1
+        [ "$held" != at-least-one ] || [ "$count" -gt 0 ] || count=1
     fi
     check [ "$(size "$(at "$name")")" -eq $((count * new)) ] -- "$name is $(size "$(at "$name")") bytes, not $count records of $new"
     check [ ! -e "$(at "${name%.*}.x")" ] -- "$name: temporary file left behind"
-done <<'TABLE'
-Lumitape.ini Lumitape.ant 1136 1214 yes
-DadosCli.lpd DadosCli.ant 375 347 no
-DadosDep.lpd DadosDep.ant 363 335 no
-DadosFit.lpd DadosFit.ant 223 212 no
-FitaSelo.lpd FitaSelo.ant 31 397 no
-DadosFrn.lpd DadosFrn.ant 254 258 no
-DadosLoc.lpd DadosLoc.ant 326 290 yes
-Caixa.lpd Caixa.ant 20 14 no
-TABLE
+done <<<"$update_files"
 check [ "$(size "$(at DadosCli.lpd)")" -eq $((records * 347)) ] -- "DadosCli.lpd does not hold $records clients"
-for name in DadosPrd.lpd HistFita.lpd HistProd.lpd RegMemos.lpd Memos.lpd PosLivCx.lpd LivroCx.lpd PosLivFt.lpd \
-    LivroFts.lpd PosFtDev.lpd FitasDev.lpd; do
+for name in $(awk '$1 == "new" { print $2 }' <<<"$update_files"); do
     check [ -f "$(at "$name")" ] -- "$name was not created"
 done
 check [ -s "$(at Memos.lpd)" ] -- "the free texts did not reach the memo store"
@@ -397,7 +389,7 @@ check [ $(($(size "$(at RegMemos.lpd)") % 8)) -eq 0 ] -- "RegMemos.lpd is not ma
 number=$((today_day * 1000000 + today_month * 10000 + today_year))
 expected=$(printf '%02x%02x%02x%02x0000' $((number & 255)) $((number >> 8 & 255)) $((number >> 16 & 255)) \
     $((number >> 24 & 255)))
-for name in PosLivCx.lpd PosLivFt.lpd PosFtDev.lpd; do
+for name in $(awk '$1 == "position" { print $2 }' <<<"$update_files"); do
     check [ "$(od -An -tx1 "$(at "$name")" | tr -d ' \n')" = "$expected" ] -- "$name does not hold today's date number"
 done
 echo "e2e-wine: PosLivCx.lpd, PosLivFt.lpd and PosFtDev.lpd hold $number, today, under the short date $(cut -d' ' -f2 <<<"$settings")"

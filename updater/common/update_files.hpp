@@ -5,6 +5,8 @@
 // one of these, in the role the record gives it.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,25 @@ enum class RecordsIn {
     AtLeastOne,  // as many, but never none: the first is always written
 };
 
+struct ConverterContext;  // conversion/record_converter.hpp
+
+// Converts one record: reads the old-record buffer and assigns the new-record
+// buffer field by field. Each lives in its own source file under conversion/.
+using RecordConversion = void (*)(std::span<const std::uint8_t> oldRecord, std::span<std::uint8_t> newRecord,
+                                  ConverterContext& context);
+void convertSettingsRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertClientRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertDependantRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertTapeRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertSealRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertDistributorRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+void convertStoreRecord(std::span<const std::uint8_t>, std::span<std::uint8_t>, ConverterContext&);
+
 // A data file converted through base.x and kept as base.ant, with its
-// records' lengths before and after the update. The record names the
-// file's conversion by its name.
+// records' lengths before and after the update, the progress window's label
+// and interval while it is converted, and its record conversion. This is the
+// one description of a converted file: the update, the record, the way back,
+// the preflight, the sample generator and the tests all read it from here.
 struct ConvertedFile {
     const char* name;  // "DadosCli.lpd"
     const char* base;  // "DadosCli"
@@ -42,25 +60,49 @@ struct ConvertedFile {
     std::size_t oldLength;
     std::size_t newLength;
     RecordsIn records;
-    // The free text a record may move into the memo store (0: none).
+    // The free text a record may move into the memo store (0: none), and
+    // where the new record keeps that memo's number.
     std::size_t freeTextWidth;
+    std::size_t memoNumberOffset;
+    const char* label;
+    // Every how many records the progress bar moves (0: a single record).
+    std::int32_t progressInterval;
+    // None for the cash file: its first record has a rule of its own, and
+    // its conversion (conversion/cash_file.cpp) runs after the others.
+    RecordConversion convert;
     std::string backup() const { return backupNameOf(base); }
     std::string temporary() const { return temporaryNameOf(base); }
 };
 
-inline constexpr ConvertedFile kSettingsFile = {"Lumitape.ini", "Lumitape", "ini", 1136, 1214, RecordsIn::One, 0};
-inline constexpr ConvertedFile kClientsFile = {"DadosCli.lpd", "DadosCli", "lpd", 375, 347, RecordsIn::Many, 50};
-inline constexpr ConvertedFile kDependantsFile = {"DadosDep.lpd", "DadosDep", "lpd", 363, 335, RecordsIn::Many, 50};
-inline constexpr ConvertedFile kTapesFile = {"DadosFit.lpd", "DadosFit", "lpd", 223, 212, RecordsIn::Many, 40};
-inline constexpr ConvertedFile kSealsFile = {"FitaSelo.lpd", "FitaSelo", "lpd", 31, 397, RecordsIn::Many, 0};
-inline constexpr ConvertedFile kDistributorsFile = {"DadosFrn.lpd", "DadosFrn", "lpd", 254, 258, RecordsIn::Many, 50};
-inline constexpr ConvertedFile kStoreFile = {"DadosLoc.lpd", "DadosLoc", "lpd", 326, 290, RecordsIn::One, 40};
-inline constexpr ConvertedFile kCashFile = {"Caixa.lpd", "Caixa", "lpd", 20, 14, RecordsIn::AtLeastOne, 0};
+inline constexpr ConvertedFile kSettingsFile = {
+    "Lumitape.ini", "Lumitape", "ini", 1136, 1214, RecordsIn::One, 0, 0,
+    "Arquivo de Inicialização", 0, convertSettingsRecord};
+inline constexpr ConvertedFile kClientsFile = {
+    "DadosCli.lpd", "DadosCli", "lpd", 375, 347, RecordsIn::Many, 50, 231, "Clientes Responsáveis", 25, convertClientRecord};
+inline constexpr ConvertedFile kDependantsFile = {
+    "DadosDep.lpd", "DadosDep", "lpd", 363, 335, RecordsIn::Many, 50, 233, "Clientes Dependentes", 25, convertDependantRecord};
+inline constexpr ConvertedFile kTapesFile = {
+    "DadosFit.lpd", "DadosFit", "lpd", 223, 212, RecordsIn::Many, 40, 72, "Fitas", 25, convertTapeRecord};
+inline constexpr ConvertedFile kSealsFile = {
+    "FitaSelo.lpd", "FitaSelo", "lpd", 31, 397, RecordsIn::Many, 0, 0, "Selos", 5, convertSealRecord};
+inline constexpr ConvertedFile kDistributorsFile = {
+    "DadosFrn.lpd", "DadosFrn", "lpd", 254, 258, RecordsIn::Many, 50, 254, "Distribuidores", 10, convertDistributorRecord};
+inline constexpr ConvertedFile kStoreFile = {
+    "DadosLoc.lpd", "DadosLoc", "lpd", 326, 290, RecordsIn::One, 40, 286, "Locadora", 0, convertStoreRecord};
+inline constexpr ConvertedFile kCashFile = {
+    "Caixa.lpd", "Caixa", "lpd", 20, 14, RecordsIn::AtLeastOne, 0, 0, "Atualizando Caixa...", 10, nullptr};
 
-// In the order the update converts them: the seven passes, then the cash file.
+// In the order the update converts them: the passes, then the cash file.
 inline constexpr std::array<ConvertedFile, 8> kConvertedFiles = {
     kSettingsFile, kClientsFile, kDependantsFile, kTapesFile, kSealsFile, kDistributorsFile, kStoreFile, kCashFile,
 };
+// Every file has its record conversion but the cash file, converted last.
+static_assert([] {
+    for (std::size_t i = 0; i + 1 < kConvertedFiles.size(); ++i) {
+        if (kConvertedFiles[i].convert == nullptr) return false;
+    }
+    return kConvertedFiles.back().name == kCashFile.name && kCashFile.convert == nullptr;
+}());
 
 // A file the program replacement renames to its backup name before it puts
 // the new one in its place.

@@ -41,8 +41,6 @@ struct NewCash {
 static_assert(OldCash::kValueD.offset + OldCash::kValueD.width == ClsAtualiza::kOldCashLength);
 static_assert(NewCash::kValue10.offset + NewCash::kValue10.width == ClsAtualiza::kNewCashLength);
 
-constexpr std::int32_t kProgressInterval = 10;
-
 float readSingle(fields::ConstBytes bytes, Field field) {
     return std::bit_cast<float>(static_cast<std::uint32_t>(fields::readInt32(bytes, field.offset)));
 }
@@ -95,7 +93,7 @@ void ClsAtualiza::atualizaCaixa(RunRecord& record) {
     std::unique_ptr<platform::RecordFile> temp;
     // Abort: the handles close as they go out of scope; nothing is renamed.
 
-    if (!step([&] { progress_.setLabel("Atualizando Caixa..."); })) return;
+    if (!step([&] { progress_.setLabel(kCashFile.label); })) return;
     if (!step([&] { progress_.updtStatus(0); })) return;
     if (!step([&] { data = files.openRecordFile(dataPath, kOldCashLength); })) return;
     // Emptied on opening: records of an interrupted earlier run must never
@@ -136,7 +134,7 @@ void ClsAtualiza::atualizaCaixa(RunRecord& record) {
                 if (!step([&] { opened(temp).write(i, newCash_); })) return;
             }
             if (!step([&] {
-                    if (i % kProgressInterval == 0) {
+                    if (i % kCashFile.progressInterval == 0) {
                         progress_.updtStatus(static_cast<float>(static_cast<double>(i) / count));
                     }
                 })) {

@@ -59,7 +59,7 @@ struct NewClient {
     static constexpr Field kText11{182, 12};
     static constexpr Field kText12{194, 12};
     static constexpr Field kText13{206, 25};
-    static constexpr Field kMemoNumber14{231, 4};
+    static constexpr Field kMemoNumber14{kClientsFile.memoNumberOffset, 4};
     static constexpr Field kNumber15{235, 2};
     static constexpr Field kNumber16{237, 2};
     static constexpr Field kNumber17{239, 2};

@@ -7,31 +7,22 @@
 
 namespace renovex {
 
-namespace {
-
-// A pass over one of the update's files: its names and layouts are the
-// file's; the label, the progress interval and the converter the pass's.
-PassDefinition passOver(const ConvertedFile& file, const char* label, std::int32_t progressInterval,
-                        RecordConverter converter) {
+PassDefinition passOver(const ConvertedFile& file) {
     return {file.base,        file.extension,
             file.oldLength,   file.newLength,
-            label,            file.records == RecordsIn::One ? PassShape::SingleRecord : PassShape::ManyRecords,
-            progressInterval, std::move(converter),
+            file.label,       file.records == RecordsIn::One ? PassShape::SingleRecord : PassShape::ManyRecords,
+            file.progressInterval, file.convert,
             file.freeTextWidth};
 }
 
-}  // namespace
-
 const std::vector<PassDefinition>& conversionPasses() {
-    static const std::vector<PassDefinition> passes = {
-        passOver(kSettingsFile, "Arquivo de Inicialização", 0, convertSettingsRecord),
-        passOver(kClientsFile, "Clientes Responsáveis", 25, convertClientRecord),
-        passOver(kDependantsFile, "Clientes Dependentes", 25, convertDependantRecord),
-        passOver(kTapesFile, "Fitas", 25, convertTapeRecord),
-        passOver(kSealsFile, "Selos", 5, convertSealRecord),
-        passOver(kDistributorsFile, "Distribuidores", 10, convertDistributorRecord),
-        passOver(kStoreFile, "Locadora", 0, convertStoreRecord),
-    };
+    static const std::vector<PassDefinition> passes = [] {
+        std::vector<PassDefinition> all;
+        for (const ConvertedFile& file : kConvertedFiles) {
+            if (file.convert != nullptr) all.push_back(passOver(file));
+        }
+        return all;
+    }();
     return passes;
 }
 

@@ -8,7 +8,10 @@
 
 namespace renovex {
 
-// The seven passes, in the order the driver runs them.
+// The pass over one converted file.
+PassDefinition passOver(const ConvertedFile& file);
+// A pass for each converted file with a record conversion, in the order of
+// the converted files: the order the driver runs them.
 const std::vector<PassDefinition>& conversionPasses();
 
 // AtualizaArquivos: runs the passes in order. The memo store is shared by

@@ -59,7 +59,7 @@ struct NewDependant {
     static constexpr Field kText12{184, 12};
     static constexpr Field kText13{196, 12};
     static constexpr Field kText14{208, 25};
-    static constexpr Field kMemoNumber15{233, 4};
+    static constexpr Field kMemoNumber15{kDependantsFile.memoNumberOffset, 4};
     static constexpr Field kNumber16{237, 2};
     static constexpr Field kNumber17{239, 2};
     static constexpr Field kNumber18{241, 4};

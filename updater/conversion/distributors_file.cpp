@@ -40,7 +40,7 @@ struct NewDistributor {
     static constexpr Field kText189{189, 15};
     static constexpr Field kText204{204, 25};
     static constexpr Field kEmptyText229{229, 25};
-    static constexpr Field kMemoNumber254{254, 4};
+    static constexpr Field kMemoNumber254{kDistributorsFile.memoNumberOffset, 4};
 };
 
 static_assert(OldDistributor::kFreeText204.offset + OldDistributor::kFreeText204.width == OldDistributor::kLength);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "common/update_files.hpp"
 #include "conversion/memo_store.hpp"
 #include "conversion/record_bytes.hpp"
 #include "conversion/text_cleaning.hpp"
@@ -22,13 +23,7 @@ struct ConverterContext {
 
 using RecordConverter = std::function<void(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context)>;
 
-// One function per data file, each in its own source file.
-void convertSettingsRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertClientRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertDependantRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertTapeRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertSealRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertDistributorRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
-void convertStoreRecord(fields::ConstBytes oldRecord, fields::Bytes newRecord, ConverterContext& context);
+// The converters themselves are declared with the files they convert
+// (common/update_files.hpp).
 
 }  // namespace renovex

@@ -34,7 +34,7 @@ struct OldStore : StoreFields {
 
 struct NewStore : StoreFields {
     static constexpr std::size_t kLength = kStoreFile.newLength;
-    static constexpr Field kMemoNumber286{286, 4};
+    static constexpr Field kMemoNumber286{kStoreFile.memoNumberOffset, 4};
 };
 
 static_assert(OldStore::kFreeText286.offset + OldStore::kFreeText286.width == OldStore::kLength);

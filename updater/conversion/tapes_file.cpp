@@ -63,7 +63,7 @@ struct NewTape {
     static constexpr Field kNarrowNumber66{66, 2};
     static constexpr Field kNumber68{68, 2};
     static constexpr Field kNumber70{70, 2};
-    static constexpr Field kMemoNumber72{72, 4};
+    static constexpr Field kMemoNumber72{kTapesFile.memoNumberOffset, 4};
     static constexpr Field kNumber76{76, 2};
     static constexpr Field kCountA78{78, 2};
     static constexpr ArrayField kListA80{80, 2, 10};
