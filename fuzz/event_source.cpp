@@ -57,7 +57,10 @@ int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRang
 
 std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
 
-std::string part(FuzzedDataProvider& input) { return pick(input, renovex::updateParts()); }
+std::string part(FuzzedDataProvider& input) {
+    static const std::vector<std::string> parts = renovex::updateParts(true);
+    return pick(input, parts);
+}
 
 std::string option(FuzzedDataProvider& input) { return pick(input, renovex::kPrintingOptionNames); }
 

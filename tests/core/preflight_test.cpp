@@ -398,7 +398,7 @@ TEST(Preflight, AResumedRunChecksOnlyWhatIsLeft) {
 TEST(Preflight, NothingLeftNeedsOnlyTheRecordAndTheMargin) {
     UpdateRun run;
     renovex::RecordedUpdate done;
-    for (const std::string& part : renovex::updateParts()) done.partsDone.insert(part);
+    for (const std::string& part : renovex::updateParts(false)) done.partsDone.insert(part);
     const std::int64_t need = renovex::spaceNeeded(run.fixture.scripted.platform(), SequenceFixture::kFolder, done);
     EXPECT_EQ(need, 64 * 1024 + kMiB);
     EXPECT_TRUE(renovex::filesStillToTouch(done).empty());
@@ -420,7 +420,7 @@ TEST(Preflight, TheExpandedProgramCountsAtItsUncompressedLength) {
         {"no header", Bytes(1700, 'x'), 1700 * 8, 2 * kMiB},
     };
     renovex::RecordedUpdate onlyProgram;
-    for (const std::string& part : renovex::updateParts()) {
+    for (const std::string& part : renovex::updateParts(false)) {
         if (part != "programa") onlyProgram.partsDone.insert(part);
     }
     for (const Case& c : cases) {

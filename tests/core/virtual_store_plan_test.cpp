@@ -82,7 +82,7 @@ TEST(VirtualStoreSpace, TheLiveCopiesAreCountedNotTheStaleOnes) {
     // The copy itself, and the converted file at 347 bytes for each of its 3000 records.
     EXPECT_GE(live - stale, clients + 347 * 3000 - 347);
     renovex::RecordedUpdate broughtIn;
-    broughtIn.partsDone.insert(renovex::part::kBringIn);
+    broughtIn.partsDone.insert(renovex::part::kBringIn.name);
     const std::int64_t afterBringingIn =
         renovex::spaceNeeded(scripted.platform(), folder, broughtIn, {{"DadosCli.lpd", clients}});
     EXPECT_LT(afterBringingIn, live);

@@ -23,7 +23,7 @@ template <>
 struct Codec<Inicio> {
     static constexpr const char* keyword = "inicio";
     static void write(const Inicio& e, LineWriter& line) {
-        line.value("renovex", "1.2.1");
+        line.value("renovex", kNewVersion);
         line.value("data", e.date);
         line.value("pasta", e.folder);
         if (e.previousVersion) line.value("versao-anterior", *e.previousVersion);

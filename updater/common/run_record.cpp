@@ -86,8 +86,8 @@ struct RecordedUpdateBuilder {
     void operator()(const DesfazRemovido& e) { update.wayBack.removed.insert(e.name); }
     void operator()(const DesfazAusente& e) { update.wayBack.removed.insert(e.name); }
     void operator()(const DesfazOpcao& e) { update.wayBack.settled.insert(e.option); }
-    void operator()(const DesfazAtalho&) { update.wayBack.settled.insert(part::kStartup); }
-    void operator()(const DesfazVersao&) { update.wayBack.settled.insert(part::kVersion); }
+    void operator()(const DesfazAtalho&) { update.wayBack.settled.insert(part::kStartup.name); }
+    void operator()(const DesfazVersao&) { update.wayBack.settled.insert(part::kVersion.name); }
     void operator()(const DesfazErro&) {}
     void operator()(const VirtualStore& e) {
         if (!update.virtualStore) update.virtualStore = e;

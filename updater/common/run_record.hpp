@@ -14,11 +14,10 @@
 
 #include "common/checksum.hpp"
 #include "common/record_events.hpp"
+#include "common/update_files.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
-
-constexpr const char* kRunRecordName = "\\Renovex.log";
 
 // Raised when the operator stops the program at a record line that could not
 // be written: not a platform failure, so no guard takes it for one; it
@@ -119,7 +118,7 @@ public:
     const RecordedUpdate& read();
     const RecordedUpdate& recorded() const { return recorded_; }
     bool exists();
-    std::string path() const { return folder_ ? *folder_ + kRunRecordName : std::string("(memória)"); }
+    std::string path() const { return folder_ ? *folder_ + "\\" + kRunRecordFileName : std::string("(memória)"); }
     // The lines as written, for a record kept in memory.
     const std::string& memoryText() const { return memory_; }
 

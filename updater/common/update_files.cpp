@@ -38,21 +38,30 @@ bool isTouchedName(std::string_view name) {
     return isDeletableName(name) || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
 }
 
-const std::vector<std::string>& updateParts() {
-    static const std::vector<std::string> parts = [] {
-        std::vector<std::string> all = {part::kNewFiles};
-        for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
-        for (const char* name : {part::kCashDate, part::kOptions, part::kProgram, part::kVersion, part::kStartup}) {
-            all.emplace_back(name);
+std::vector<std::string> updateParts(bool withVirtualCopies) {
+    std::vector<std::string> all;
+    const auto add = [&](const UpdatePart& part) {
+        if (withVirtualCopies || !part.virtualStoreOnly) all.emplace_back(part.name);
+    };
+    for (const UpdatePart& part : part::kBeforeConversions) add(part);
+    for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
+    for (const UpdatePart& part : part::kAfterConversions) add(part);
+    return all;
+}
+
+std::string missingPartText(std::string_view name) {
+    for (const auto& parts : {std::span<const UpdatePart>(part::kBeforeConversions),
+                              std::span<const UpdatePart>(part::kAfterConversions)}) {
+        for (const UpdatePart& part : parts) {
+            if (name == part.name) return part.missing;
         }
-        return all;
-    }();
-    return parts;
+    }
+    return std::string(name) + " não foi convertido por completo";
 }
 
 bool isUpdatePart(std::string_view part) {
-    if (part == part::kBringIn || part == part::kRetire) return true;
-    for (const std::string& known : updateParts()) {
+    static const std::vector<std::string> parts = updateParts(true);
+    for (const std::string& known : parts) {
         if (part == known) return true;
     }
     return false;

@@ -26,6 +26,31 @@ inline std::string temporaryNameOf(std::string_view base) {
 inline std::string keptName(std::string_view name) {
     return std::string(name) + ".depois";
 }
+// The name a replaced file has while its backup takes its place again.
+inline std::string setAsideNewName(std::string_view name) {
+    return std::string(name) + ".novo";
+}
+// A file brought in from the operator's VirtualStore: the folder's own file
+// while the copy takes its name, the copy while it comes in, and the copy
+// once it no longer hides the folder's file.
+inline std::string folderCopyBackupName(std::string_view name) {
+    return std::string(name) + ".pasta-ant";
+}
+inline std::string bringInTemporaryName(std::string_view name) {
+    return std::string(name) + ".virtual-novo";
+}
+inline std::string virtualCopyBackupName(std::string_view name) {
+    return std::string(name) + ".virtual-ant";
+}
+
+// The version the update brings.
+inline constexpr const char* kNewVersion = "1.2.1";
+// The run record in the installation folder, and the name the way back
+// leaves it under once the update is undone.
+inline constexpr const char* kRunRecordFileName = "Renovex.log";
+inline constexpr const char* kArchivedRecordName = "Renovex.desfeito.log";
+// The program that expands the compressed program, beside the updater.
+inline constexpr const char* kExpandProgramName = "expand.exe";
 
 // How many records a converted file holds.
 enum class RecordsIn {
@@ -138,22 +163,46 @@ inline constexpr const char* kMemoIndexName = "RegMemos.lpd";
 // One index entry per memo: its 1-based start in the texts and its length.
 inline constexpr std::size_t kMemoIndexEntryLength = 8;
 
-// The parts of an update besides one per converted file, as the record
-// names them (the conversions go by their files' names).
+// A part of an update besides the conversions (each converted file is a part
+// of its own, named by its file): its name in the run record, the progress
+// window's label while it runs (none: it shows the one before), and how the
+// final box names it while it is not done.
+struct UpdatePart {
+    const char* name;
+    const char* label;
+    const char* missing;
+    // Only an installation whose files the store's program wrote into its
+    // VirtualStore has it.
+    bool virtualStoreOnly;
+};
+
 namespace part {
-inline constexpr const char* kBringIn = "virtualstore";  // the VirtualStore copies brought in
-inline constexpr const char* kNewFiles = "novos-arquivos";
-inline constexpr const char* kCashDate = "data-caixa";
-inline constexpr const char* kOptions = "opcoes";
-inline constexpr const char* kProgram = "programa";
-inline constexpr const char* kVersion = "versao";
-inline constexpr const char* kStartup = "atalho";
-inline constexpr const char* kRetire = "virtualstore-fim";  // the VirtualStore copies retired
+inline constexpr UpdatePart kBringIn = {"virtualstore", nullptr,
+                                        "os arquivos do VirtualStore não foram trazidos para a pasta", true};
+inline constexpr UpdatePart kNewFiles = {"novos-arquivos", "Criando Novos Arquivos...",
+                                         "os novos arquivos de dados não foram todos criados", false};
+inline constexpr UpdatePart kCashDate = {"data-caixa", "Salvando Data no Livro Caixa...",
+                                         "a data do livro caixa não foi gravada", false};
+inline constexpr UpdatePart kOptions = {"opcoes", nullptr, "as opções não foram gravadas", false};
+inline constexpr UpdatePart kProgram = {"programa", "Atualizando o Programa...", "o programa não foi substituído",
+                                        false};
+inline constexpr UpdatePart kVersion = {"versao", nullptr, "a versão 1.2.1 não foi registrada", false};
+inline constexpr UpdatePart kStartup = {"atalho", "Criando Atalhos...", "o atalho de inicialização não foi criado",
+                                        false};
+inline constexpr UpdatePart kRetire = {"virtualstore-fim", nullptr,
+                                       "as cópias do VirtualStore não foram guardadas com o final .virtual-ant", true};
+
+// The parts before the conversions, and after them, in the order they run.
+inline constexpr std::array<UpdatePart, 2> kBeforeConversions = {kBringIn, kNewFiles};
+inline constexpr std::array<UpdatePart, 6> kAfterConversions = {kCashDate, kOptions, kProgram,
+                                                                kVersion,  kStartup, kRetire};
 }  // namespace part
 
-// The parts of an update as the record names them, in the order they run
-// (the VirtualStore's two aside: only an installation with copies has them).
-const std::vector<std::string>& updateParts();
+// The parts of an update as the record names them, in the order they run,
+// the VirtualStore's two only when the installation has copies there.
+std::vector<std::string> updateParts(bool withVirtualCopies);
+// How the final box names a part that is not done.
+std::string missingPartText(std::string_view part);
 
 // The compressed program, copied into the installation and expanded there.
 inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";

@@ -54,7 +54,7 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
 void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
                   RunRecord& record) {
     Guard guard(platform.dialogs, errorDialog());
-    if (!guard.proceed([&] { progress.setLabel("Criando Novos Arquivos..."); })) return;
+    if (!guard.proceed([&] { progress.setLabel(part::kNewFiles.label); })) return;
     if (!guard.proceed([&] { progress.updtStatus(0); })) return;
     if (!recordFilesToMake(guard, platform.files, installationFolder, record)) return;
     for (std::size_t i = 0; i < kNewDataFiles.size(); ++i) {

@@ -24,8 +24,8 @@ TestOutcome testClientFile(platform::Platform& platform, Guard& guard, const std
     // A run cut short between the client file's renames leaves no client
     // file, but its record says the folder is the installation.
     switch (guard.run([&] {
-        found = fileExists(platform.files, candidate + kClientFileName) ||
-                fileExists(platform.files, candidate + kRunRecordName);
+        found = fileExists(platform.files, candidate + "\\" + kClientsFile.name) ||
+                fileExists(platform.files, candidate + "\\" + kRunRecordFileName);
     })) {
     case StepResult::Done: return found ? TestOutcome::Found : TestOutcome::NotFound;
     case StepResult::Ignored: return TestOutcome::Found;

@@ -1,13 +1,13 @@
 #pragma once
 #include <string>
 
+#include "common/update_files.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
 
 constexpr const char* kDefaultFolder1 = "C:\\Arquivos de Programas\\Lúmitape";
 constexpr const char* kDefaultFolder2 = "C:\\Arquivos de Programas\\Lumitape";
-constexpr const char* kClientFileName = "\\DadosCli.lpd";
 constexpr const char* kBrowserTitle = "Selecione a pasta onde está instalado o Lumitape no seu computador :";
 
 // The installation folder: a default folder holding the client file, else

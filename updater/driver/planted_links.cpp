@@ -43,7 +43,7 @@ std::vector<std::string> namesARunMayTouch() {
         names.emplace_back(file.backup);
     }
     names.emplace_back(kCompressedProgramName);
-    names.emplace_back(std::string(kRunRecordName).substr(1));
+    names.emplace_back(kRunRecordFileName);
     names.emplace_back(kArchivedRecordName);
     return names;
 }

@@ -173,7 +173,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     }
     needs.add(memoTexts);
     needs.add(memoEntries * static_cast<std::int64_t>(kMemoIndexEntryLength));
-    if (!recorded.done(part::kProgram)) {
+    if (!recorded.done(part::kProgram.name)) {
         const std::string package = platform.application.programFolder();
         const std::string compressed = package + "\\" + kCompressedProgramName;
         const std::int64_t compressedLength = lengthIfPresent(files, compressed);
@@ -184,11 +184,11 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         needs.add(expanded.value_or(compressedLength / 17 * 144 + 144));
         // The copy lies beside the expanded program until it is deleted.
         needs.add(compressedLength);
-        needs.add(lengthIfPresent(files, package + "\\DadosMid.lpd"));
-        needs.add(lengthIfPresent(files, package + "\\Config.ini"));
+        needs.add(lengthIfPresent(files, package + "\\" + kShippedMidFile.name));
+        needs.add(lengthIfPresent(files, package + "\\" + kShippedConfigFile.name));
     }
     // Each VirtualStore copy is copied into the folder before it is converted.
-    if (!recorded.done(part::kBringIn)) {
+    if (!recorded.done(part::kBringIn.name)) {
         for (const auto& [name, length] : liveLengths) needs.add(length);
     }
     needs.add(kRecordAllowance);
@@ -204,10 +204,10 @@ std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
         names.push_back(file.temporary());
     }
     // Made at the start, then written by the passes and the date stamp.
-    if (!recorded.done(part::kNewFiles) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate)) {
+    if (!recorded.done(part::kNewFiles.name) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate.name)) {
         for (const char* name : kNewDataFiles) names.emplace_back(name);
     }
-    if (!recorded.done(part::kProgram)) {
+    if (!recorded.done(part::kProgram.name)) {
         for (const SetAsideFileName& file : kSetAsideFiles) {
             names.emplace_back(file.name);
             names.emplace_back(file.backup);

@@ -63,7 +63,7 @@ public:
             if (recorded_.done(file.name)) continue;
             if (auto found = conversionWithRecord(file)) return found;
         }
-        if (!recorded_.done(part::kProgram)) {
+        if (!recorded_.done(part::kProgram.name)) {
             for (const SetAsideFileName& file : kSetAsideFiles) {
                 if (auto found = setAside(file)) return found;
             }

@@ -12,48 +12,16 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
-namespace {
-
-// How the final box names a part that is not done.
-std::string missingText(const std::string& part) {
-    struct PartText {
-        const char* part;
-        const char* missing;
-    };
-    static constexpr PartText kTexts[] = {
-        {part::kBringIn, "os arquivos do VirtualStore não foram trazidos para a pasta"},
-        {part::kNewFiles, "os novos arquivos de dados não foram todos criados"},
-        {part::kCashDate, "a data do livro caixa não foi gravada"},
-        {part::kOptions, "as opções não foram gravadas"},
-        {part::kProgram, "o programa não foi substituído"},
-        {part::kVersion, "a versão 1.2.1 não foi registrada"},
-        {part::kStartup, "o atalho de inicialização não foi criado"},
-        {part::kRetire, "as cópias do VirtualStore não foram guardadas com o final .virtual-ant"},
-    };
-    for (const PartText& text : kTexts) {
-        if (part == text.part) return text.missing;
-    }
-    // The rest are the conversions, named by their files.
-    return part + " não foi convertido por completo";
-}
-
-}  // namespace
-
 std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
     std::vector<std::string> missing;
     for (const std::string& part : partsOf(recorded)) {
-        if (!recorded.done(part)) missing.push_back(missingText(part));
+        if (!recorded.done(part)) missing.push_back(missingPartText(part));
     }
     return missing;
 }
 
 std::vector<std::string> partsOf(const RecordedUpdate& recorded) {
-    std::vector<std::string> parts = updateParts();
-    if (recorded.hasVirtualCopies()) {
-        parts.insert(parts.begin(), part::kBringIn);
-        parts.emplace_back(part::kRetire);
-    }
-    return parts;
+    return updateParts(recorded.hasVirtualCopies());
 }
 
 std::string incompleteMessage(const std::vector<std::string>& missing, int ignoredErrors,

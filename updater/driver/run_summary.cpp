@@ -69,13 +69,13 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
     if (!backups.empty()) {
         lines.push_back("Cópias de segurança (" + std::to_string(backups.size()) + "): " + joined(backups));
     }
-    if (recorded.partsDone.count(part::kProgram) != 0) {
+    if (recorded.partsDone.count(part::kProgram.name) != 0) {
         const SetAsideFileName& program = kPreviousProgram;
         lines.push_back(setAside(program)
                             ? std::string("Programa novo: Lumitape.exe (o anterior está em ") + program.backup + ")"
                             : std::string("Programa novo: Lumitape.exe"));
     }
-    if (recorded.partsDone.count(part::kVersion) != 0) {
+    if (recorded.partsDone.count(part::kVersion.name) != 0) {
         lines.push_back("Versão registrada: 1.2.1 (antes: " +
                         recorded.previousVersion.value_or("nenhuma") +
                         ")");

@@ -98,7 +98,7 @@ Opening openUpdate(platform::Platform& platform, const std::string& folder, Open
     // Before this run's first line: a run refused here began nothing, and
     // an interrupted update stays the one a later run is asked to finish.
     std::map<std::string, std::string> virtualPaths;
-    if (run.virtualCopies.folder && !recorded.done(part::kRetire)) {
+    if (run.virtualCopies.folder && !recorded.done(part::kRetire.name)) {
         for (const VirtualCopy& copy : run.virtualCopies.copies) {
             virtualPaths[copy.name] = *run.virtualCopies.folder + "\\" + copy.name;
         }

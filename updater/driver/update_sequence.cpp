@@ -198,7 +198,7 @@ private:
         return Flow::Next;
     }
 
-    Flow labelCashDate() { return label(kCashDateLabel); }
+    Flow labelCashDate() { return label(part::kCashDate.label); }
     Flow startCashDateProgress() { return progress(0); }
     Flow saveCashDate() {
         part(part::kCashDate, [&] {
@@ -224,7 +224,7 @@ private:
         return Flow::Next;
     }
 
-    Flow labelProgram() { return label(kProgramLabel); }
+    Flow labelProgram() { return label(part::kProgram.label); }
     Flow startProgramProgress() { return progress(0); }
     Flow replaceProgram() {
         part(part::kProgram, [&] { return atualizaPrograma(platform_, window_, folder_, record()); });
@@ -236,7 +236,7 @@ private:
         return Flow::Next;
     }
 
-    Flow labelStartup() { return label(kStartupLabel); }
+    Flow labelStartup() { return label(part::kStartup.label); }
     Flow startStartupProgress() { return progress(0.25f); }
     Flow offerStartup() {
         bool stopped = false;
@@ -251,7 +251,7 @@ private:
     // The VirtualStore's copies stay until the rest is done: until then
     // they are what the store's program works with.
     Flow retireAndFill() {
-        if (record().recorded().hasVirtualCopies() && missingParts(record().recorded()).size() == 1) {
+        if (record().recorded().hasVirtualCopies() && everyOtherPartDone(part::kRetire)) {
             part(part::kRetire, [&] { return retireVirtualCopies(platform_, folder_, record()); });
         }
         return progress(1);
@@ -290,7 +290,8 @@ private:
     // it says so and no failure in it was left unresolved. A failure that
     // escapes it is the sequence's, and leaves it undone.
     template <class Body>
-    void part(const char* name, Body&& body) {
+    void part(const UpdatePart& which, Body&& body) {
+        const char* name = which.name;
         if (record().done(name)) return;
         record().write(record::Etapa{name});
         const FailureCounter failures;
@@ -318,7 +319,14 @@ private:
     // are any, are in the folder first.
     bool broughtIn() const {
         const bool any = !opened_.virtualCopies.copies.empty() || opened_.record->recorded().hasVirtualCopies();
-        return !any || opened_.record->done(part::kBringIn);
+        return !any || opened_.record->done(part::kBringIn.name);
+    }
+
+    bool everyOtherPartDone(const UpdatePart& last) {
+        for (const std::string& name : updateParts(record().recorded().hasVirtualCopies())) {
+            if (name != last.name && !record().done(name)) return false;
+        }
+        return true;
     }
 
     RunRecord& record() { return *opened_.record; }

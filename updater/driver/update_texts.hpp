@@ -17,11 +17,8 @@ constexpr const char* kInterruptedBeforeChanges = "Renovex interrompido. Nenhum 
 constexpr const char* kInterruptedDuringUpdate =
     "Atualização interrompida. Execute o Renovex novamente para continuar de onde ela parou.";
 
-// The progress window's caption and the labels of the parts after the conversions.
+// The progress window's caption (each part's label is with the part).
 constexpr const char* kProgressCaption = "Atualizando o Lumitape";
-constexpr const char* kCashDateLabel = "Salvando Data no Livro Caixa...";
-constexpr const char* kProgramLabel = "Atualizando o Programa...";
-constexpr const char* kStartupLabel = "Criando Atalhos...";
 
 // An earlier run found in the installation folder.
 constexpr const char* kResumeInterrupted =

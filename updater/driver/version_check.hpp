@@ -1,10 +1,10 @@
 #pragma once
+#include "common/update_files.hpp"
 #include "platform/failure.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
 
-constexpr const char* kNewVersion = "1.2.1";
 constexpr const char* kProductKey = "SOFTWARE\\Norvel\\Lumitape";
 constexpr const char* kVersionValue = "Versão";
 

@@ -22,12 +22,6 @@
 
 namespace renovex {
 
-// The folder's own file while the VirtualStore copy takes its name.
-std::string folderCopyBackupName(const std::string& name);
-// The VirtualStore copy once it no longer hides the folder's file.
-std::string virtualCopyBackupName(const std::string& name);
-// The copy being brought in, before it takes the name.
-std::string bringInTemporaryName(const std::string& name);
 
 struct VirtualCopy {
     std::string name;

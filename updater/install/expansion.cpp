@@ -5,6 +5,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "install/command_argument.hpp"
 
 namespace renovex {
@@ -58,7 +59,7 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     Guard guard(platform.dialogs, std::move(policy));
 
     std::string programPath;
-    if (!guard.proceed([&] { programPath = commandProgram(platform.application.programFolder() + "\\expand.exe"); })) return false;
+    if (!guard.proceed([&] { programPath = commandProgram(platform.application.programFolder() + "\\" + kExpandProgramName); })) return false;
 
     bool present = false;
     StepResult tested = guard.run([&] { present = fileExists(platform.files, compressedPath); });

@@ -1,5 +1,6 @@
 #include "install/startup_shortcut.hpp"
 
+#include "common/update_files.hpp"
 #include "install/shell_link.hpp"
 
 namespace renovex {
@@ -16,7 +17,7 @@ bool criaAtalhoInicio(platform::Platform& platform, const std::string& installat
         MessageBox{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
                    Buttons::YesNo, Icon::Question, DefaultButton::First});
     if (answer != Answer::Yes) return true;
-    return link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\Lumitape.exe", "");
+    return link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\" + kProgramName, "");
 }
 
 }  // namespace renovex

@@ -10,7 +10,7 @@ std::string archiveRunRecord(platform::FileSystem& files, const std::string& fol
     for (int number = 2; fileExists(files, folder + "\\" + name); ++number) {
         name = "Renovex.desfeito-" + std::to_string(number) + ".log";
     }
-    files.rename(folder + kRunRecordName, folder + "\\" + name);
+    files.rename(folder + "\\" + kRunRecordFileName, folder + "\\" + name);
     files.syncFolder(folder);
     return name;
 }

@@ -2,11 +2,11 @@
 // Where the run record goes once the way back is complete.
 #include <string>
 
+#include "common/update_files.hpp"
 #include "platform/files.hpp"
 
 namespace renovex {
 
-constexpr const char* kArchivedRecordName = "Renovex.desfeito.log";
 
 // Renames Renovex.log to Renovex.desfeito.log (Renovex.desfeito-2.log, -3,
 // ... when earlier ways back left theirs) and puts the folder's new names

@@ -46,19 +46,19 @@ public:
             removeMade(name, [&](const FileState& state) {
                 if (state->length == 0 || wroteThis(name, state)) return true;
                 // Cut short after the date stamp and before its line: at most the stamp's own record.
-                return !recorded_.done(part::kCashDate) && isPositionFile(name) &&
+                return !recorded_.done(part::kCashDate.name) && isPositionFile(name) &&
                        state->length <= static_cast<std::int64_t>(kCashDateRecordLength);
             });
         }
         for (const std::string& name : recorded_.foundAbsent) {
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
         }
-        if (recorded_.partsBegun.count(part::kProgram) != 0) remove(kCompressedProgramName);
+        if (recorded_.partsBegun.count(part::kProgram.name) != 0) remove(kCompressedProgramName);
         for (const auto& [option, value] : recorded_.previousOptions) {
             if (way().settled.count(option) == 0) plan_.options.push_back(option);
         }
-        plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count(part::kStartup) == 0;
-        plan_.version = recorded_.partsBegun.count(part::kVersion) != 0 && way().settled.count(part::kVersion) == 0;
+        plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count(part::kStartup.name) == 0;
+        plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && way().settled.count(part::kVersion.name) == 0;
         planMemoStore();
         return std::move(plan_);
     }
@@ -256,10 +256,6 @@ std::vector<std::string> keptFiles(const UndoPlan& plan) {
         kept.push_back(name + " (VirtualStore) → " + keptName(name));
     }
     return kept;
-}
-
-std::string setAsideNewName(const std::string& name) {
-    return name + ".novo";
 }
 
 UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded) {

@@ -60,9 +60,6 @@ struct UndoPlan {
 // "DadosCli.lpd → DadosCli.lpd.depois", for each file the plan keeps.
 std::vector<std::string> keptFiles(const UndoPlan& plan);
 
-// The name a replaced file has while its backup takes its place.
-std::string setAsideNewName(const std::string& name);
-
 // Reads every backup the plan needs and compares it with the record; read
 // failures count as problems. Files that are done (as the way back's own
 // record lines say) are left out, so a second way back finishes the first.
