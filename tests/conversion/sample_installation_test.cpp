@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/update_files.hpp"
 #include "conversion/record_converter.hpp"
 #include "converter_test_support.hpp"
 #include "platform/failure.hpp"
@@ -45,7 +46,8 @@ TEST(SampleInstallation, EveryFileHasWholeRecordsOfItsOldLayout) {
         }
         ASSERT_TRUE(files.count("Lumitape.exe"));
         EXPECT_FALSE(files.at("Lumitape.exe").empty());
-        EXPECT_EQ(files.size(), expectedLengths.size() + 1);
+        // Every converted file, and the program.
+        EXPECT_EQ(files.size(), renovex::kConvertedFiles.size() + 1);
     }
 }
 

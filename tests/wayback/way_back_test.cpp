@@ -303,6 +303,17 @@ bool recordBeganARun(const Installation& run) {
     return false;
 }
 
+// Cut after the new program was expanded and before its "gravado" line:
+// nothing tells Desfaz the program under the name is the update's (it may
+// have been put there since), so it keeps it as Lumitape.exe.depois.
+bool cutBeforeTheProgramWasRecorded(const Installation& run) {
+    if (!run.has("Renovex.log") || !run.has("Lumitape.exe")) return false;
+    const std::string record = "\n" + run.text("Renovex.log");
+    return record.find("\nguardando Lumitape.exe ") != std::string::npos &&
+           record.find("\ngravado Lumitape.exe ") == std::string::npos &&
+           run.fixture.file("Lumitape.exe") == run.fixture.newProgram;
+}
+
 // An update cut short and never finished is undone too: whatever it had
 // changed goes back, and what it had not yet reached is left alone.
 TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
@@ -318,10 +329,37 @@ TEST_P(UpdateCutShort, IsUndoneToTheInstallationAsItWasBefore) {
         ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
 
         const RunEnd expected = recordBeganARun(run) ? RunEnd::Completed : RunEnd::NothingDone;
+        MachineState undone = before;
+        if (cutBeforeTheProgramWasRecorded(run)) undone.files["Lumitape.exe.depois"] = run.fixture.newProgram;
         EXPECT_EQ(run.wayBack(), expected);
-        EXPECT_EQ(differences(run.state().files, before.files), "");
-        EXPECT_EQ(run.state(), before);
+        EXPECT_EQ(differences(run.state().files, undone.files), "");
+        EXPECT_EQ(run.state(), undone);
     }
+}
+
+// The cut the sweep above meets only where its points fall: the expansion
+// done, its line not yet written. The original program comes back; the new
+// one is kept beside it, and the technician is told.
+TEST(WayBack, KeepsAProgramExpandedJustBeforeACut) {
+    Installation run(waybacktest::kEverything);
+    const MachineState before = run.state();
+    run.scripted.onProcess([&run](const std::string&) -> std::int32_t {
+        run.scripted.writeFile(run.fixture.path("Lumitape.exe"), run.fixture.newProgram);
+        throw testsupport::SimulatedCrash("cut after the expansion");
+    });
+    ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
+    ASSERT_TRUE(cutBeforeTheProgramWasRecorded(run));
+
+    EXPECT_EQ(run.wayBack(), RunEnd::Completed);
+    MachineState undone = before;
+    undone.files["Lumitape.exe.depois"] = run.fixture.newProgram;
+    EXPECT_EQ(differences(run.state().files, undone.files), "");
+    EXPECT_EQ(run.state(), undone);
+    // Told in the question before anything changes.
+    const auto boxes = run.scripted.transcriptOf("box");
+    EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
+        return box.find("Lumitape.exe → Lumitape.exe.depois") != std::string::npos;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChange, UpdateCutShort,
