@@ -154,8 +154,11 @@ def scenario(build, work):
                    "Atualização terminada.", "Você agora possui a versão 1.2.1 do Lumitape.", "Resposta: ")
     updater.type("\r")
     clients = records(os.path.join(before, "DadosCli.lpd"), 375)
+    files = update_files.load(build)
+    # A backup of each converted file, and the previous program (the sample has no shipped files).
+    backups = len(files.converted) + 1
     updater.expect("Resumo da atualização:", "DadosCli.lpd: %d registros (375 → 347 bytes)" % clients,
-                   "Cópias de segurança (9): Lumitape.ant, DadosCli.ant", "Lumitape110.bin",
+                   "Cópias de segurança (%d): Lumitape.ant, DadosCli.ant" % backups, "Lumitape110.bin",
                    "Programa novo: Lumitape.exe", "Versão registrada: 1.2.1 (antes: nenhuma)",
                    "Registro da atualização: ")
     status = updater.wait()
@@ -167,7 +170,6 @@ def scenario(build, work):
     def at(*parts):
         return os.path.join(installation, *parts)
 
-    files = update_files.load(build)
     for name, backup, old, new, kind in files.converted:
         check(filecmp.cmp(at(backup), os.path.join(before, name), shallow=False), backup + " is not the old file")
         count = 1 if kind == "one" else max(records(os.path.join(before, name), old), 1 if kind == "at-least-one" else 0)
