@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "common/update_files.hpp"
 
@@ -62,7 +63,11 @@ std::string part(FuzzedDataProvider& input) {
     return pick(input, parts);
 }
 
-std::string option(FuzzedDataProvider& input) { return pick(input, renovex::kPrintingOptionNames); }
+// A part's value outside the folder: the part, and one of its names.
+std::pair<std::string, std::string> outsideValue(FuzzedDataProvider& input) {
+    const renovex::OutsideValues* values = pick(input, renovex::kOutsideValues);
+    return {values->part->name, pick(input, values->names)};
+}
 
 std::vector<std::string> namesWhere(bool (*keep)(std::string_view)) {
     std::vector<std::string> kept;
@@ -120,7 +125,10 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
     }
     case 7: return Ausente{pick(input, renovex::kSetAsideFiles).name};
     case 8: return Criado{pick(input, newData)};
-    case 9: return OpcaoAnterior{option(input), maybeText(input)};
+    case 9: {
+        auto [part, name] = outsideValue(input);
+        return ValorAnterior{part, name, maybeText(input)};
+    }
     case 10: return AtalhoAnterior{input.ConsumeBool()};
     case 11: return Erro{anyText(input), anyText(input)};
     case 12: return anyEnd(input);
@@ -146,7 +154,10 @@ Event eventFrom(FuzzedDataProvider& input, const std::vector<FileFingerprint>& k
         if (input.ConsumeBool()) return DesfazAusente{converted(input)};
         return DesfazRemovido{pick(input, renovex::kSetAsideFiles).name};
     }
-    case 20: return DesfazOpcao{option(input), maybeText(input)};
+    case 20: {
+        auto [part, name] = outsideValue(input);
+        return DesfazValor{part, name, maybeText(input)};
+    }
     case 21: return DesfazAtalho{};
     case 22: return DesfazVersao{maybeText(input)};
     case 23: return DesfazErro{anyText(input), anyText(input)};

@@ -4,6 +4,7 @@
 // first reading of what was there before the update holds.
 #include <gtest/gtest.h>
 
+#include "common/record_format.hpp"
 #include "common/run_record.hpp"
 #include "support/record_fixture.hpp"
 #include "support/scripted_platform.hpp"
@@ -62,8 +63,8 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::Guardando{"Lumitape.exe", "Lumitape110.bin", some},
             record::Ausente{"Config.ini"},
             record::Criado{"Memos.lpd"},
-            record::OpcaoAnterior{"ImpNotaVda", value},
-            record::OpcaoAnterior{"ImpNotaVdaCli", std::nullopt},
+            record::ValorAnterior{"opcoes", "ImpNotaVda", value},
+            record::ValorAnterior{"opcoes", "ImpNotaVdaCli", std::nullopt},
             record::AtalhoAnterior{true},
             record::Erro{value, value},
             record::Fim{record::Fim::How::Incompleto, {"DadosCli.lpd", "versao"}, 2},
@@ -84,8 +85,8 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
             record::DesfazRemovido{"DadosLoc.ant"},
             record::DesfazRemovido{"Caixa.x"},
             record::DesfazAusente{"FitaSelo.lpd"},
-            record::DesfazOpcao{"ImpNotaVda", value},
-            record::DesfazOpcao{"ImpNotaVda", std::nullopt},
+            record::DesfazValor{"opcoes", "ImpNotaVda", value},
+            record::DesfazValor{"opcoes", "ImpNotaVda", std::nullopt},
             record::DesfazAtalho{},
             record::DesfazVersao{value},
             record::DesfazVersao{std::nullopt},
@@ -118,6 +119,34 @@ TEST(RunRecordText, EveryEventReadsBackExactlyWithAnyValue) {
         EXPECT_EQ(parsed.events, events);
         EXPECT_EQ(parsed.rejectedLines, 0);
     }
+}
+
+// The values a part sets outside the folder take their lines' words from
+// the part: records already written read the same.
+TEST(RunRecordText, ValuesOutsideTheFolderKeepTheirLines) {
+    const std::pair<record::Event, std::string> cases[] = {
+        {record::ValorAnterior{"opcoes", "ImpNotaVda", "0"}, "opcao-anterior ImpNotaVda valor=0"},
+        {record::ValorAnterior{"opcoes", "ImpNotaVdaCli", std::nullopt}, "opcao-anterior ImpNotaVdaCli ausente"},
+        {record::DesfazValor{"opcoes", "ImpNotaVda", "1 2"}, "desfaz opcao ImpNotaVda valor=\"1 2\""},
+        {record::DesfazValor{"opcoes", "ImpNotaVdaCli", std::nullopt}, "desfaz opcao ImpNotaVdaCli removida"},
+    };
+    for (const auto& [event, text] : cases) {
+        const std::string line = record::format(event);
+        EXPECT_EQ(line.substr(0, line.rfind(" [")), text);
+        EXPECT_EQ(record::parse(line), event) << line;
+    }
+    // A name the part does not set, or a word of the other line, is foreign.
+    const std::vector<std::vector<std::string>> foreign = {
+        {"opcao-anterior", "Versao", "ausente"},
+        {"desfaz", "opcao", "ImpNotaVda", "ausente"},
+        {"opcao-anterior", "ImpNotaVda", "removida"},
+    };
+    for (const std::vector<std::string>& words : foreign) {
+        record::LineWriter writer;
+        for (const std::string& word : words) writer.word(word);
+        EXPECT_FALSE(record::parse(writer.closed()).has_value()) << writer.closed();
+    }
+    EXPECT_THROW(record::format(record::ValorAnterior{"atalho", "x", std::nullopt}), std::invalid_argument);
 }
 
 TEST(RunRecordText, DamagedAndForeignLinesAreLeftOut) {
@@ -160,7 +189,7 @@ TEST(RunRecordText, NamesOutsideTheirRoleAreRejected) {
         {"a file kept outside the folder", record::DesfazMantido{"DadosCli.lpd", "..\\DadosCli.lpd.depois"}},
         {"a backup under another name", record::Guardando{"Lumitape.exe", "DadosCli.ant", some}},
         {"an original to delete", record::Apagando{"Lumitape.exe", some}},
-        {"a foreign option", record::OpcaoAnterior{"Senha", "x"}},
+        {"a foreign option", record::ValorAnterior{"opcoes", "Senha", "x"}},
         {"a foreign restore", record::DesfazRestaurando{"DadosCli.lpd", "..\\DadosCli.ant"}},
         {"a foreign part", record::Feito{"tudo"}},
         {"a file the update never touches in use", record::EmUso{"Renovex.log"}},
@@ -239,14 +268,14 @@ TEST(RunRecordText, ADamagedLineIsFoundWhereverItStands) {
 TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
     const RecordedUpdate recorded = recordedFrom({
         record::Inicio{"05/03/2001", "C:\\Loja", std::string("1.1.0\0", 6)},
-        record::OpcaoAnterior{"ImpNotaVda", "0"},
+        record::ValorAnterior{"opcoes", "ImpNotaVda", "0"},
         record::AtalhoAnterior{false},
         record::Guardando{"Lumitape.exe", "Lumitape110.bin", {17, 0x0a1b2c3du}},
         record::Passe{"DadosCli.lpd", "DadosCli.lpd", 0, 0, std::nullopt},
         record::Convertido{"DadosCli.lpd", {375, 1}, {347, 7}, 1},
         // A later run reads what the first one wrote, and starts over.
         record::Inicio{"06/03/2001", "C:\\Loja", "1.2.1"},
-        record::OpcaoAnterior{"ImpNotaVda", "1"},
+        record::ValorAnterior{"opcoes", "ImpNotaVda", "1"},
         record::AtalhoAnterior{true},
         record::Guardando{"Lumitape.exe", "Lumitape110.bin", {99, 9}},
         record::Passe{"DadosCli.lpd", "DadosCli.ant", 5, 8, std::nullopt},
@@ -254,7 +283,7 @@ TEST(RunRecordText, TheFirstReadingOfWhatWasThereHolds) {
     });
     EXPECT_EQ(recorded.runs, 2);
     EXPECT_EQ(recorded.previousVersion, std::string("1.1.0\0", 6));
-    EXPECT_EQ(recorded.previousOptions.at("ImpNotaVda"), "0");
+    EXPECT_EQ(recorded.previousValues.at(renovex::OutsideValue{"opcoes", "ImpNotaVda"}), "0");
     EXPECT_EQ(recorded.startupEntryBefore, false);
     EXPECT_EQ(recorded.setAside.at("Lumitape.exe"), (FileFingerprint{17, 0x0a1b2c3du}));
     const renovex::RecordedConversion& clients = recorded.conversions.at("DadosCli.lpd");
@@ -290,7 +319,7 @@ TEST(RunRecordText, TheWayBacksOwnEvents) {
         record::DesfazRestaurando{"DadosCli.lpd", "DadosCli.ant"},
         record::DesfazRestaurado{"DadosCli.lpd"},
         record::DesfazRemovido{"Memos.lpd"},
-        record::DesfazOpcao{"ImpNotaVda", "0"},
+        record::DesfazValor{"opcoes", "ImpNotaVda", "0"},
         record::DesfazAtalho{},
         record::DesfazVersao{std::nullopt},
         record::DesfazFim{record::DesfazFim::How::Incompleto},
@@ -302,7 +331,10 @@ TEST(RunRecordText, TheWayBacksOwnEvents) {
     EXPECT_EQ(recorded.wayBack.restoring, (std::set<std::string>{"DadosCli.lpd"}));
     EXPECT_EQ(recorded.wayBack.restored, (std::set<std::string>{"DadosCli.lpd"}));
     EXPECT_EQ(recorded.wayBack.removed, (std::set<std::string>{"Memos.lpd"}));
-    EXPECT_EQ(recorded.wayBack.settled, (std::set<std::string>{"ImpNotaVda", "atalho", "versao"}));
+    EXPECT_EQ(recorded.wayBack.valuesPutBack, (std::set<renovex::OutsideValue>{{"opcoes", "ImpNotaVda"}}));
+    EXPECT_TRUE(recorded.wayBack.startupEntryRemoved);
+    EXPECT_TRUE(recorded.wayBack.versionPutBack);
+    EXPECT_FALSE(recorded.wayBack.virtualVersionPutBack);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "common/record_events.hpp"
 
 #include <array>
+#include <stdexcept>
 #include <utility>
 
 #include "common/record_format.hpp"
@@ -235,37 +236,54 @@ struct Codec<DesfazAusente> : NameCodec<DesfazAusente, isConvertedName> {
     static constexpr const char* keyword = "desfaz ausente";
 };
 
-// "NAME valor=TEXT" or "NAME <absent word>".
-template <class Option>
-struct OptionCodec {
-    static void write(const Option& e, LineWriter& line, const char* absent) {
-        line.word(e.option);
+// A value outside the folder: "NAME valor=TEXT" or "NAME <absent word>",
+// after the keyword its part's values give the line. The keyword is the
+// part's, so these codecs find it from the line or the event.
+template <class Value>
+struct OutsideValueCodec {
+    static void write(const Value& e, LineWriter& line, const char* absent) {
+        line.word(e.name);
         if (e.value) line.value("valor", *e.value);
         else line.word(absent);
     }
-    static std::optional<Option> read(const LineReader& line, const char* absent) {
-        const std::string* option = line.word(0);
-        if (option == nullptr || !isPrintingOption(*option)) return std::nullopt;
+    static std::optional<Value> read(const OutsideValues& values, const LineReader& line, const char* absent) {
+        const std::string* name = line.word(0);
+        if (name == nullptr || !isOutsideValue(values.part->name, *name)) return std::nullopt;
         const std::string* value = line.value("valor");
-        if (value != nullptr && line.wordCount() == 1) return Option{*option, *value};
-        if (value == nullptr && line.wordCount() == 2 && *line.word(1) == absent) return Option{*option, std::nullopt};
+        if (value != nullptr && line.wordCount() == 1) return Value{values.part->name, *name, *value};
+        if (value == nullptr && line.wordCount() == 2 && *line.word(1) == absent) {
+            return Value{values.part->name, *name, std::nullopt};
+        }
         return std::nullopt;
     }
 };
+// The values of the event's part: an event the program made names a part
+// that has some.
+const OutsideValues& valuesOf(const std::string& part) {
+    const OutsideValues* values = outsideValuesOf(part);
+    if (values == nullptr) throw std::invalid_argument("no values outside the folder for part " + part);
+    return *values;
+}
 template <>
-struct Codec<OpcaoAnterior> {
-    static constexpr const char* keyword = "opcao-anterior";
-    static void write(const OpcaoAnterior& e, LineWriter& line) { OptionCodec<OpcaoAnterior>::write(e, line, "ausente"); }
-    static std::optional<OpcaoAnterior> read(const LineReader& line) {
-        return OptionCodec<OpcaoAnterior>::read(line, "ausente");
+struct Codec<ValorAnterior> {
+    static const char* keywordOf(const OutsideValues& values) { return values.before; }
+    static const char* keywordOf(const ValorAnterior& e) { return valuesOf(e.part).before; }
+    static void write(const ValorAnterior& e, LineWriter& line) {
+        OutsideValueCodec<ValorAnterior>::write(e, line, valuesOf(e.part).absent);
+    }
+    static std::optional<ValorAnterior> read(const OutsideValues& values, const LineReader& line) {
+        return OutsideValueCodec<ValorAnterior>::read(values, line, values.absent);
     }
 };
 template <>
-struct Codec<DesfazOpcao> {
-    static constexpr const char* keyword = "desfaz opcao";
-    static void write(const DesfazOpcao& e, LineWriter& line) { OptionCodec<DesfazOpcao>::write(e, line, "removida"); }
-    static std::optional<DesfazOpcao> read(const LineReader& line) {
-        return OptionCodec<DesfazOpcao>::read(line, "removida");
+struct Codec<DesfazValor> {
+    static const char* keywordOf(const OutsideValues& values) { return values.undone; }
+    static const char* keywordOf(const DesfazValor& e) { return valuesOf(e.part).undone; }
+    static void write(const DesfazValor& e, LineWriter& line) {
+        OutsideValueCodec<DesfazValor>::write(e, line, valuesOf(e.part).removed);
+    }
+    static std::optional<DesfazValor> read(const OutsideValues& values, const LineReader& line) {
+        return OutsideValueCodec<DesfazValor>::read(values, line, values.removed);
     }
 };
 
@@ -589,6 +607,29 @@ struct Codec<DesfazVirtual> : NameCodec<DesfazVirtual, isLiveFileName> {
     static constexpr const char* keyword = "desfaz virtual";
 };
 
+// Whether the keyword (one word or two) opens the line.
+bool opens(std::string_view keyword, const std::string& first, const std::string& second) {
+    const bool twoWords = keyword.find(' ') != std::string_view::npos;
+    return twoWords ? keyword == first + " " + second : keyword == first;
+}
+
+std::size_t wordsIn(std::string_view keyword) {
+    return keyword.find(' ') == std::string_view::npos ? 1 : 2;
+}
+
+// A codec whose keyword is its own; the others take their part's.
+template <class T>
+concept FixedKeyword = requires { Codec<T>::keyword; };
+
+template <class T>
+std::string_view keywordOf(const T& event) {
+    if constexpr (FixedKeyword<T>) {
+        return Codec<T>::keyword;
+    } else {
+        return Codec<T>::keywordOf(event);
+    }
+}
+
 // Tries each event type whose keyword opens the line.
 template <std::size_t... I>
 std::optional<Event> readAny(const std::string& first, const std::string& second, LineReader& line,
@@ -597,12 +638,22 @@ std::optional<Event> readAny(const std::string& first, const std::string& second
     const auto tryOne = [&]<std::size_t Index>() {
         using T = std::variant_alternative_t<Index, Event>;
         if (event) return;
-        const std::string_view keyword = Codec<T>::keyword;
-        const bool twoWords = keyword.find(' ') != std::string_view::npos;
-        if (twoWords ? keyword != first + " " + second : keyword != first) return;
-        LineReader rest = line;
-        rest.dropWords(twoWords ? 2 : 1);
-        if (std::optional<T> read = Codec<T>::read(rest)) event = std::move(*read);
+        if constexpr (FixedKeyword<T>) {
+            const std::string_view keyword = Codec<T>::keyword;
+            if (!opens(keyword, first, second)) return;
+            LineReader rest = line;
+            rest.dropWords(wordsIn(keyword));
+            if (std::optional<T> read = Codec<T>::read(rest)) event = std::move(*read);
+        } else {
+            for (const OutsideValues* values : kOutsideValues) {
+                const std::string_view keyword = Codec<T>::keywordOf(*values);
+                if (!opens(keyword, first, second)) continue;
+                LineReader rest = line;
+                rest.dropWords(wordsIn(keyword));
+                if (std::optional<T> read = Codec<T>::read(*values, rest)) event = std::move(*read);
+                return;
+            }
+        }
     };
     (tryOne.template operator()<I>(), ...);
     return event;
@@ -615,7 +666,7 @@ std::string format(const Event& event) {
     std::visit(
         [&](const auto& e) {
             using T = std::decay_t<decltype(e)>;
-            const std::string_view keyword = Codec<T>::keyword;
+            const std::string_view keyword = keywordOf(e);
             const std::size_t space = keyword.find(' ');
             line.word(keyword.substr(0, space));
             if (space != std::string_view::npos) line.word(keyword.substr(space + 1));

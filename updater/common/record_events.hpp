@@ -101,11 +101,13 @@ struct Criado {
     std::string name;
     friend bool operator==(const Criado&, const Criado&) = default;
 };
-// A printing option as it was before the update wrote it.
-struct OpcaoAnterior {
-    std::string option;
+// A value a part sets outside the folder, as it was before the part wrote
+// it; its line's keyword is the part's (common/update_files.hpp).
+struct ValorAnterior {
+    std::string part;
+    std::string name;
     std::optional<std::string> value;  // nothing: there was none
-    friend bool operator==(const OpcaoAnterior&, const OpcaoAnterior&) = default;
+    friend bool operator==(const ValorAnterior&, const ValorAnterior&) = default;
 };
 // Whether the start-up entry was there before the update offered it.
 struct AtalhoAnterior {
@@ -220,10 +222,12 @@ struct DesfazAusente {
     std::string name;
     friend bool operator==(const DesfazAusente&, const DesfazAusente&) = default;
 };
-struct DesfazOpcao {
-    std::string option;
+// The way back put a value outside the folder back.
+struct DesfazValor {
+    std::string part;
+    std::string name;
     std::optional<std::string> value;  // nothing: removed
-    friend bool operator==(const DesfazOpcao&, const DesfazOpcao&) = default;
+    friend bool operator==(const DesfazValor&, const DesfazValor&) = default;
 };
 struct DesfazAtalho {
     friend bool operator==(const DesfazAtalho&, const DesfazAtalho&) = default;
@@ -260,8 +264,8 @@ struct DesfazFim {
 };
 
 using Event = std::variant<Inicio, Etapa, Feito, Passe, Convertido, Apagando, Guardando, Ausente, Criado,
-                           OpcaoAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
-                           DesfazRestaurado, DesfazRemovido, DesfazOpcao, DesfazAtalho, DesfazVersao, DesfazErro,
+                           ValorAnterior, AtalhoAnterior, Erro, Fim, Resumo, Espaco, EmUso, DesfazInicio, DesfazRestaurando,
+                           DesfazRestaurado, DesfazRemovido, DesfazValor, DesfazAtalho, DesfazVersao, DesfazErro,
                            DesfazFim, Encontrado, Gravado, Cortada, DesfazMantido, VirtualStore, Virtual, Operador,
                            VersaoVirtualAnterior, DesfazVirtual, DesfazVersaoVirtual, VirtualAntigo, DesfazVirtualDepois,
                            DesfazAusente>;

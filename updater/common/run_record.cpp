@@ -67,7 +67,7 @@ struct RecordedUpdateBuilder {
     void operator()(const Cortada&) {}
     void operator()(const DesfazMantido& e) { update.wayBack.kept[e.name] = e.kept; }
     // The first reading holds: a later run would read what this update wrote.
-    void operator()(const OpcaoAnterior& e) { update.previousOptions.try_emplace(e.option, e.value); }
+    void operator()(const ValorAnterior& e) { update.previousValues.try_emplace(OutsideValue{e.part, e.name}, e.value); }
     void operator()(const AtalhoAnterior& e) {
         if (!update.startupEntryBefore) update.startupEntryBefore = e.present;
     }
@@ -85,9 +85,9 @@ struct RecordedUpdateBuilder {
     void operator()(const DesfazRestaurado& e) { update.wayBack.restored.insert(e.name); }
     void operator()(const DesfazRemovido& e) { update.wayBack.removed.insert(e.name); }
     void operator()(const DesfazAusente& e) { update.wayBack.removed.insert(e.name); }
-    void operator()(const DesfazOpcao& e) { update.wayBack.settled.insert(e.option); }
-    void operator()(const DesfazAtalho&) { update.wayBack.settled.insert(part::kStartup.name); }
-    void operator()(const DesfazVersao&) { update.wayBack.settled.insert(part::kVersion.name); }
+    void operator()(const DesfazValor& e) { update.wayBack.valuesPutBack.insert(OutsideValue{e.part, e.name}); }
+    void operator()(const DesfazAtalho&) { update.wayBack.startupEntryRemoved = true; }
+    void operator()(const DesfazVersao&) { update.wayBack.versionPutBack = true; }
     void operator()(const DesfazErro&) {}
     void operator()(const VirtualStore& e) {
         if (!update.virtualStore) update.virtualStore = e;
@@ -104,8 +104,8 @@ struct RecordedUpdateBuilder {
     void operator()(const VersaoVirtualAnterior& e) {
         if (!update.previousVirtualVersion) update.previousVirtualVersion = e.value;
     }
-    void operator()(const DesfazVirtual& e) { update.wayBack.settled.insert("virtual " + e.name); }
-    void operator()(const DesfazVersaoVirtual&) { update.wayBack.settled.insert("versao-virtual"); }
+    void operator()(const DesfazVirtual& e) { update.wayBack.virtualFilesPutBack.insert(e.name); }
+    void operator()(const DesfazVersaoVirtual&) { update.wayBack.virtualVersionPutBack = true; }
     void operator()(const DesfazFim& e) {
         if (e.how == DesfazFim::How::Completo) update.wayBack.completed = true;
     }

@@ -42,6 +42,13 @@ struct RecordedConversion {
     }
 };
 
+// A value a part sets outside the folder: the part, the value's name.
+struct OutsideValue {
+    std::string part;
+    std::string name;
+    friend auto operator<=>(const OutsideValue&, const OutsideValue&) = default;
+};
+
 // What the way back (Desfaz) has recorded of its own work.
 struct RecordedWayBack {
     bool started = false;
@@ -50,7 +57,12 @@ struct RecordedWayBack {
     std::set<std::string> restored;   // the original is back under its name
     std::set<std::string> removed;    // files the update made, gone again
     std::map<std::string, std::string> kept;  // name -> the name it is kept under (changed after the update)
-    std::set<std::string> settled;    // options, "atalho", "versao": as they were
+    // What is as it was again outside the folder.
+    std::set<OutsideValue> valuesPutBack;
+    bool startupEntryRemoved = false;
+    bool versionPutBack = false;
+    bool virtualVersionPutBack = false;
+    std::set<std::string> virtualFilesPutBack;  // both places as they were
 };
 
 // A file brought in from the operator's VirtualStore, as first recorded.
@@ -77,9 +89,10 @@ struct RecordedUpdate {
     std::set<std::string> created;                    // new data files this update made
     std::map<std::string, FileFingerprint> foundInTheWay;  // old backups the first run found
     std::map<std::string, FileFingerprint> written;        // the program and shipped files as the update left them
-    // The version, options and start-up entry as the first run found them.
+    // The version, the values outside the folder and the start-up entry as
+    // the first run found them.
     std::optional<std::string> previousVersion;
-    std::map<std::string, std::optional<std::string>> previousOptions;
+    std::map<OutsideValue, std::optional<std::string>> previousValues;
     std::optional<bool> startupEntryBefore;
     RecordedWayBack wayBack;
     // The operator's VirtualStore and the files brought in from it (the

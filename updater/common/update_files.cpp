@@ -67,9 +67,18 @@ bool isUpdatePart(std::string_view part) {
     return false;
 }
 
-bool isPrintingOption(std::string_view option) {
-    for (const char* known : kPrintingOptionNames) {
-        if (option == known) return true;
+const OutsideValues* outsideValuesOf(std::string_view part) {
+    for (const OutsideValues* values : kOutsideValues) {
+        if (part == values->part->name) return values;
+    }
+    return nullptr;
+}
+
+bool isOutsideValue(std::string_view part, std::string_view name) {
+    const OutsideValues* values = outsideValuesOf(part);
+    if (values == nullptr) return false;
+    for (const char* known : values->names) {
+        if (name == known) return true;
     }
     return false;
 }

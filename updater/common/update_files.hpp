@@ -223,13 +223,35 @@ bool isDeletableName(std::string_view name);
 // The store program's printing options the update switches on.
 inline constexpr std::array<const char*, 2> kPrintingOptionNames = {"ImpNotaVda", "ImpNotaVdaCli"};
 
+// Values a part sets outside the installation folder (the store program's
+// settings, the registry). Before the part changes one, the record keeps it
+// as it was ("BEFORE NAME valor=TEXT", or "BEFORE NAME ABSENT" when there was
+// none); the way back puts it back and says so ("UNDONE NAME valor=TEXT", or
+// "UNDONE NAME REMOVED"). A record line may name only these values.
+struct OutsideValues {
+    const UpdatePart* part;
+    std::span<const char* const> names;
+    const char* before;   // one word
+    const char* absent;
+    const char* undone;   // two words, the first "desfaz"
+    const char* removed;
+};
+
+inline constexpr OutsideValues kPrintingOptionValues = {
+    &part::kOptions, kPrintingOptionNames, "opcao-anterior", "ausente", "desfaz opcao", "removida"};
+// Each part's values; the way back puts them back in this order.
+inline constexpr std::array<const OutsideValues*, 1> kOutsideValues = {&kPrintingOptionValues};
+
+const OutsideValues* outsideValuesOf(std::string_view part);
+// One of the names a part's values go by.
+bool isOutsideValue(std::string_view part, std::string_view name);
+
 // The roles a name read back from the run record may hold; a name outside
 // its role is refused, so no record can lead a run to a file the update
 // does not own.
 //
 // Any part of an update, the VirtualStore's two included.
 bool isUpdatePart(std::string_view part);
-bool isPrintingOption(std::string_view option);
 // A file and its backup as the update pairs them.
 bool isBackupPair(std::string_view name, std::string_view backup);
 // A file the program replacement sets aside.

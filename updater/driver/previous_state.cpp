@@ -9,14 +9,20 @@
 
 namespace renovex {
 
-void recordPreviousOptions(platform::Platform& platform, RunRecord& record) {
+void recordPreviousValues(RunRecord& record, const OutsideValues& values,
+                          const std::function<std::optional<std::string>(const std::string&)>& read) {
     std::vector<record::Event> lines;
-    for (const char* option : kPrintingOptions) {
-        if (record.recorded().previousOptions.count(option) != 0) continue;
-        const std::optional<std::string> value = platform.settings.read(kOptionsApplication, kOptionsSection, option);
-        lines.push_back(record::OpcaoAnterior{option, value});
+    for (const std::string name : values.names) {
+        if (record.recorded().previousValues.count(OutsideValue{values.part->name, name}) != 0) continue;
+        lines.push_back(record::ValorAnterior{values.part->name, name, read(name)});
     }
     record.write(lines);
+}
+
+void recordPreviousOptions(platform::Platform& platform, RunRecord& record) {
+    recordPreviousValues(record, kPrintingOptionValues, [&](const std::string& option) {
+        return platform.settings.read(kOptionsApplication, kOptionsSection, option);
+    });
 }
 
 void recordPreviousStartupEntry(platform::Platform& platform, RunRecord& record) {

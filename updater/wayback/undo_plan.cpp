@@ -54,11 +54,16 @@ public:
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
         }
         if (recorded_.partsBegun.count(part::kProgram.name) != 0) remove(kCompressedProgramName);
-        for (const auto& [option, value] : recorded_.previousOptions) {
-            if (way().settled.count(option) == 0) plan_.options.push_back(option);
+        for (const OutsideValues* values : kOutsideValues) {
+            for (const char* name : values->names) {
+                const OutsideValue value{values->part->name, name};
+                if (recorded_.previousValues.count(value) != 0 && way().valuesPutBack.count(value) == 0) {
+                    plan_.values.push_back(value);
+                }
+            }
         }
-        plan_.startupEntry = recorded_.startupEntryBefore == false && way().settled.count(part::kStartup.name) == 0;
-        plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && way().settled.count(part::kVersion.name) == 0;
+        plan_.startupEntry = recorded_.startupEntryBefore == false && !way().startupEntryRemoved;
+        plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && !way().versionPutBack;
         planMemoStore();
         return std::move(plan_);
     }

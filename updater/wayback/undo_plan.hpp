@@ -44,7 +44,7 @@ struct UndoPlan {
     // converted, and so does the memo store they point into.
     std::vector<std::string> stillConverted;
     std::vector<std::string> memoStoreKeptFor;  // the files it is kept for
-    std::vector<std::string> options;     // printing options to put back
+    std::vector<OutsideValue> values;     // values outside the folder to put back
     bool startupEntry = false;            // the start-up entry the update made goes
     bool version = false;                 // the version value goes back
     std::vector<std::string> virtualFiles;  // brought in from the VirtualStore: both places go back

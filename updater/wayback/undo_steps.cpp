@@ -9,7 +9,7 @@
 #include "driver/registry_values.hpp"
 #include "driver/version_check.hpp"
 #include "install/startup_shortcut.hpp"
-#include "install/user_options.hpp"
+#include "wayback/outside_values.hpp"
 #include "wayback/virtual_undo.hpp"
 
 namespace renovex {
@@ -33,7 +33,7 @@ public:
         for (const FileRestore& restore : plan.restores) restoreFile(restore);
         for (const std::string& name : plan.virtualFiles) restoreVirtualFile(name);
         for (const FileRemoval& removal : plan.removals) removeFile(removal);
-        for (const std::string& option : plan.options) restoreOption(option);
+        for (const OutsideValue& value : plan.values) restoreValue(value);
         if (plan.startupEntry) removeStartupEntry();
         if (plan.version) restoreVersion();
         if (plan.virtualVersion) restoreVirtualizedVersion();
@@ -176,15 +176,16 @@ private:
         outcome(done, name + " guardado como " + kept, name + " não foi guardado como " + kept);
     }
 
-    void restoreOption(const std::string& option) {
-        const std::optional<std::string>& before = recorded_.previousOptions.at(option);
-        const bool done = step("Restaurando a opção " + option, [&] {
-                              if (before) platform_.settings.save(kOptionsApplication, kOptionsSection, option, *before);
-                              else platform_.settings.remove(kOptionsApplication, kOptionsSection, option);
+    void restoreValue(const OutsideValue& value) {
+        const std::optional<std::string>& before = recorded_.previousValues.at(value);
+        const ValuePutBack& putBack = putBackOf(value.part);
+        const bool done = step(putBack.restoring + value.name, [&] {
+                              if (before) putBack.save(platform_, value.name, *before);
+                              else putBack.remove(platform_, value.name);
                           }) &&
-                          note(record::DesfazOpcao{option, before});
-        outcome(done, "opção " + option + (before ? " = " + *before : " removida"),
-                "a opção " + option + " não voltou a ser como era");
+                          note(record::DesfazValor{value.part, value.name, before});
+        outcome(done, putBack.named + value.name + (before ? " = " + *before : putBack.removed),
+                putBack.notBack + value.name + " não voltou a ser como era");
     }
 
     void removeStartupEntry() {

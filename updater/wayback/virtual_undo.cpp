@@ -61,7 +61,7 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
                                 const RecordedUpdate& recorded) {
     VirtualUndoPlan plan;
     const RecordedWayBack& way = recorded.wayBack;
-    plan.version = recorded.previousVirtualVersion.has_value() && way.settled.count("versao-virtual") == 0;
+    plan.version = recorded.previousVirtualVersion.has_value() && !way.virtualVersionPutBack;
     if (recorded.virtualStore && !recordedVirtualStoreIsOperators(platform, folder, recorded)) {
         plan.problems.push_back("VirtualStore " + recorded.virtualStore->folder + ": não é o da conta que usa o "
                                 "Lumitape neste computador (execute o Desfaz com ela)");
@@ -77,7 +77,7 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
     if (!recorded.hasVirtualCopies()) return plan;
     const std::string& store = recorded.virtualStore->folder;
     for (const auto& [name, file] : recorded.virtualFiles) {
-        if (way.settled.count("virtual " + name) != 0) continue;
+        if (way.virtualFilesPutBack.count(name) != 0) continue;
         try {
             // A later copy under the name steps aside first.
             const FileState copy = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
@@ -103,7 +103,7 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
     }
     // A stale copy only changed its name in the VirtualStore.
     for (const auto& [name, copy] : recorded.staleVirtualFiles) {
-        if (way.settled.count("virtual " + name) != 0) continue;
+        if (way.virtualFilesPutBack.count(name) != 0) continue;
         try {
             const FileState now = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
             const FileState retired = fileStateOf(files, store + "\\" + virtualCopyBackupName(name));
