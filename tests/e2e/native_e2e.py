@@ -41,6 +41,8 @@ from pty_terminal import Failed, Terminal, check
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+PRODUCT_KEY = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvel\\Lumitape"
+OPTIONS_KEY = "HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Lumitape\\Opções"
 # Three hours behind UTC all year.
 STORE_TIME_ZONE = "BRT3"
 
@@ -52,6 +54,19 @@ def run(argv, **kwargs):
 def date_number_bytes(day):
     number = day.day * 1000000 + day.month * 10000 + day.year
     return struct.pack("<iH", number, 0)
+
+
+def registry_values(path):
+    """A .reg file's keys and, for each, its values as written after '='."""
+    keys, key = {}, None
+    with open(path, encoding="utf-8") as f:
+        for line in f.read().splitlines():
+            if line.startswith("[") and line.endswith("]"):
+                key = keys.setdefault(line[1:-1], {})
+            elif key is not None and line.startswith('"') and '"=' in line:
+                name, value = line.split('"=', 1)
+                key[name[1:]] = value
+    return keys
 
 
 def records(path, length):
@@ -211,12 +226,11 @@ def scenario(build, work):
     with open(os.path.join(config, "renovex", "local-machine.reg"), encoding="utf-8") as f:
         machine = f.read()
     check(machine.startswith("Windows Registry Editor Version 5.00\n"), "local-machine.reg has no header")
-    check("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvel\\Lumitape]\n\"Versão\"=\"1.2.1\"\n" in machine,
-          "the version is not stamped:\n" + machine)
-    with open(os.path.join(config, "renovex", "current-user.reg"), encoding="utf-8") as f:
-        user = f.read()
-    check("[HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Lumitape\\Opções]\n"
-          "\"ImpNotaVda\"=\"1\"\n\"ImpNotaVdaCli\"=\"1\"\n" in user, "the options are not set:\n" + user)
+    product = registry_values(os.path.join(config, "renovex", "local-machine.reg")).get(PRODUCT_KEY, {})
+    check(product.get("Versão") == '"1.2.1"', "the version is not stamped:\n" + machine)
+    options = registry_values(os.path.join(config, "renovex", "current-user.reg")).get(OPTIONS_KEY, {})
+    check(options.get("ImpNotaVda") == '"1"' and options.get("ImpNotaVdaCli") == '"1"',
+          "the options are not set: %r" % options)
     with open(os.path.join(config, "autostart", "Lumitape.desktop"), encoding="utf-8") as f:
         entry = f.read().splitlines()
     check("Type=Application" in entry and "Name=Lumitape" in entry, "autostart entry: " + repr(entry))
@@ -255,10 +269,10 @@ def scenario(build, work):
     check(kept.pop("Renovex.desfeito.log", None) is not None, "the run record was not put away")
     check(kept == {name: open(os.path.join(before, name), "rb").read() for name in os.listdir(before)},
           "the installation is not as it was: " + repr(sorted(kept)))
-    with open(os.path.join(config, "renovex", "local-machine.reg"), encoding="utf-8") as f:
-        check("Versão" not in f.read(), "the version value is still there")
-    with open(os.path.join(config, "renovex", "current-user.reg"), encoding="utf-8") as f:
-        check("ImpNotaVda" not in f.read(), "the options are still there")
+    product = registry_values(os.path.join(config, "renovex", "local-machine.reg")).get(PRODUCT_KEY, {})
+    check("Versão" not in product, "the version value is still there")
+    options = registry_values(os.path.join(config, "renovex", "current-user.reg")).get(OPTIONS_KEY, {})
+    check("ImpNotaVda" not in options and "ImpNotaVdaCli" not in options, "the options are still there")
     check(not os.path.exists(os.path.join(config, "autostart", "Lumitape.desktop")),
           "the autostart entry is still there")
     return {"package": package, "env": env}
