@@ -60,6 +60,11 @@ TEST(ConvertedFiles, EachKnownFileKeepsItsLayoutsLabelAndConversion) {
 }
 
 TEST(ConvertedFiles, EveryFileFollowsTheRulesTheUpdateRelies) {
+    // The passes convert every file but the cash file, which has its own
+    // conversion and comes last.
+    ASSERT_FALSE(renovex::kConvertedFiles.empty());
+    EXPECT_STREQ(renovex::kConvertedFiles.back().name, renovex::kCashFile.name);
+    EXPECT_EQ(renovex::kConvertedFiles.back().convert, nullptr);
     std::set<std::string> names;
     std::set<std::string> labels;
     for (const renovex::ConvertedFile& file : renovex::kConvertedFiles) {
@@ -81,6 +86,9 @@ TEST(ConvertedFiles, EveryFileFollowsTheRulesTheUpdateRelies) {
         EXPECT_TRUE(renovex::isBackupPair(file.name, file.backup()));
         EXPECT_TRUE(renovex::isRemovableName(file.temporary()));
         EXPECT_FALSE(renovex::isConvertedName(file.backup()));
+        if (&file != &renovex::kConvertedFiles.back()) {
+            EXPECT_NE(file.convert, nullptr);
+        }
     }
 }
 

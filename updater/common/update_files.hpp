@@ -121,13 +121,6 @@ inline constexpr ConvertedFile kCashFile = {
 inline constexpr std::array<ConvertedFile, 8> kConvertedFiles = {
     kSettingsFile, kClientsFile, kDependantsFile, kTapesFile, kSealsFile, kDistributorsFile, kStoreFile, kCashFile,
 };
-// Every file has its record conversion but the cash file, converted last.
-static_assert([] {
-    for (std::size_t i = 0; i + 1 < kConvertedFiles.size(); ++i) {
-        if (kConvertedFiles[i].convert == nullptr) return false;
-    }
-    return kConvertedFiles.back().name == kCashFile.name && kCashFile.convert == nullptr;
-}());
 
 // A file the program replacement renames to its backup name before it puts
 // the new one in its place.
