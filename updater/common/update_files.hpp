@@ -167,23 +167,37 @@ struct UpdatePart {
     // Only an installation whose files the store's program wrote into its
     // VirtualStore has it.
     bool virtualStoreOnly;
+    // The progress bar's share as the part begins and once it has run
+    // (below zero: the bar is left as it is), and whether Windows may draw
+    // and answer before the next part.
+    float progressAtStart;
+    float progressAtEnd;
+    bool breatheAfter;
 };
 
 namespace part {
+inline constexpr float kBarLeft = -1;
 inline constexpr UpdatePart kBringIn = {"virtualstore", nullptr,
-                                        "os arquivos do VirtualStore não foram trazidos para a pasta", true};
+                                        "os arquivos do VirtualStore não foram trazidos para a pasta", true,
+                                        kBarLeft, kBarLeft, false};
+// Its label and bar are the new files' own, shown as each is made.
 inline constexpr UpdatePart kNewFiles = {"novos-arquivos", "Criando Novos Arquivos...",
-                                         "os novos arquivos de dados não foram todos criados", false};
+                                         "os novos arquivos de dados não foram todos criados", false,
+                                         kBarLeft, kBarLeft, false};
 inline constexpr UpdatePart kCashDate = {"data-caixa", "Salvando Data no Livro Caixa...",
-                                         "a data do livro caixa não foi gravada", false};
-inline constexpr UpdatePart kOptions = {"opcoes", nullptr, "as opções não foram gravadas", false};
+                                         "a data do livro caixa não foi gravada", false, 0, 1, true};
+inline constexpr UpdatePart kOptions = {"opcoes", nullptr, "as opções não foram gravadas", false,
+                                        kBarLeft, kBarLeft, false};
 inline constexpr UpdatePart kProgram = {"programa", "Atualizando o Programa...", "o programa não foi substituído",
-                                        false};
-inline constexpr UpdatePart kVersion = {"versao", nullptr, "a versão 1.2.1 não foi registrada", false};
+                                        false, 0, kBarLeft, true};
+inline constexpr UpdatePart kVersion = {"versao", nullptr, "a versão 1.2.1 não foi registrada", false,
+                                        kBarLeft, kBarLeft, false};
 inline constexpr UpdatePart kStartup = {"atalho", "Criando Atalhos...", "o atalho de inicialização não foi criado",
-                                        false};
+                                        false, 0.25f, kBarLeft, false};
+// Its step fills the bar whether it runs or not.
 inline constexpr UpdatePart kRetire = {"virtualstore-fim", nullptr,
-                                       "as cópias do VirtualStore não foram guardadas com o final .virtual-ant", true};
+                                       "as cópias do VirtualStore não foram guardadas com o final .virtual-ant", true,
+                                       kBarLeft, kBarLeft, false};
 
 // The parts before the conversions, and after them, in the order they run.
 inline constexpr std::array<UpdatePart, 2> kBeforeConversions = {kBringIn, kNewFiles};

@@ -1,10 +1,12 @@
 #include "driver/update_sequence.hpp"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/guard.hpp"
 #include "common/recorded_failures.hpp"
@@ -55,6 +57,9 @@ struct Step {
     bool neededToGoOn = false;
     // Checked after the step, whatever its end: false skips the rest of the changes.
     bool (UpdateSequence::*changesMayGoOn)() const = nullptr;
+    // The part the step runs: the progress window shows its label and bar
+    // around it, each under its own error box as well.
+    const UpdatePart* part = nullptr;
 };
 
 class UpdateSequence {
@@ -89,20 +94,11 @@ private:
             Step{Stretch::Changes, &S::convertDataFiles},
             Step{Stretch::Changes, &S::openCashFile},
             Step{Stretch::Changes, &S::convertCashFile},
-            Step{Stretch::Changes, &S::labelCashDate},
-            Step{Stretch::Changes, &S::startCashDateProgress},
-            Step{Stretch::Changes, &S::saveCashDate},
-            Step{Stretch::Changes, &S::endCashDateProgress},
-            Step{Stretch::Changes, &S::letWindowsBreathe},
-            Step{Stretch::Changes, &S::writeOptions},
-            Step{Stretch::Changes, &S::labelProgram},
-            Step{Stretch::Changes, &S::startProgramProgress},
-            Step{Stretch::Changes, &S::replaceProgram},
-            Step{Stretch::Changes, &S::letWindowsBreathe},
-            Step{Stretch::Changes, &S::stampVersion},
-            Step{Stretch::Changes, &S::labelStartup},
-            Step{Stretch::Changes, &S::startStartupProgress},
-            Step{Stretch::Changes, &S::offerStartup},
+            Step{Stretch::Changes, &S::saveCashDate, false, nullptr, &part::kCashDate},
+            Step{Stretch::Changes, &S::writeOptions, false, nullptr, &part::kOptions},
+            Step{Stretch::Changes, &S::replaceProgram, false, nullptr, &part::kProgram},
+            Step{Stretch::Changes, &S::stampVersion, false, nullptr, &part::kVersion},
+            Step{Stretch::Changes, &S::offerStartup, false, nullptr, &part::kStartup},
             Step{Stretch::Changes, &S::retireAndFill},
             Step{Stretch::Closing, &S::showEnd},
             Step{Stretch::Closing, &S::closeWindowAndRecord},
@@ -119,22 +115,46 @@ private:
         bool skippingChanges = false;
         for (const Step& step : steps()) {
             if (skippingChanges && step.stretch == Stretch::Changes) continue;
-            Flow flow = Flow::Next;
-            const StepResult result = guard.run([&] { flow = (this->*step.run)(); });
-            if (result == StepResult::Aborted) return endProgram();
-            if (result == StepResult::Ignored && step.neededToGoOn) return RunEnd::NothingDone;
-            switch (flow) {
-            case Flow::Next: break;
-            case Flow::NothingDone: return RunEnd::NothingDone;
-            case Flow::AlreadyUpdated: return RunEnd::AlreadyUpdated;
-            case Flow::HeldElsewhere: return RunEnd::HeldElsewhere;
-            case Flow::Stopped: return endProgram();
-            case Flow::Cancelled: return cancelled();
-            case Flow::Finished: return finish();
+            for (const Action& action : actionsOf(step)) {
+                Flow flow = Flow::Next;
+                const StepResult result = guard.run([&] { flow = action.run(); });
+                if (result == StepResult::Aborted) return endProgram();
+                if (result == StepResult::Ignored && action.neededToGoOn) return RunEnd::NothingDone;
+                switch (flow) {
+                case Flow::Next: break;
+                case Flow::NothingDone: return RunEnd::NothingDone;
+                case Flow::AlreadyUpdated: return RunEnd::AlreadyUpdated;
+                case Flow::HeldElsewhere: return RunEnd::HeldElsewhere;
+                case Flow::Stopped: return endProgram();
+                case Flow::Cancelled: return cancelled();
+                case Flow::Finished: return finish();
+                }
             }
             if (step.changesMayGoOn != nullptr && !(this->*step.changesMayGoOn)()) skippingChanges = true;
         }
         return finish();
+    }
+
+    // What one guarded run of the sequence does.
+    struct Action {
+        std::function<Flow()> run;
+        bool neededToGoOn = false;
+    };
+
+    // The step, and around a part its label, its bar and a pause for Windows.
+    std::vector<Action> actionsOf(const Step& step) {
+        std::vector<Action> actions;
+        const UpdatePart* shown = step.part;
+        if (shown != nullptr && shown->label != nullptr) actions.push_back({[this, shown] { return label(shown->label); }});
+        if (shown != nullptr && shown->progressAtStart >= 0) {
+            actions.push_back({[this, shown] { return progress(shown->progressAtStart); }});
+        }
+        actions.push_back({[this, &step] { return (this->*step.run)(); }, step.neededToGoOn});
+        if (shown != nullptr && shown->progressAtEnd >= 0) {
+            actions.push_back({[this, shown] { return progress(shown->progressAtEnd); }});
+        }
+        if (shown != nullptr && shown->breatheAfter) actions.push_back({[this] { return letWindowsBreathe(); }});
+        return actions;
     }
 
     Flow checkInstalledVersion() { return verificaVersao(platform_) ? Flow::Next : Flow::NothingDone; }
@@ -198,8 +218,6 @@ private:
         return Flow::Next;
     }
 
-    Flow labelCashDate() { return label(part::kCashDate.label); }
-    Flow startCashDateProgress() { return progress(0); }
     Flow saveCashDate() {
         part(part::kCashDate, [&] {
             cash().salvaDataLivrosCx();
@@ -208,7 +226,6 @@ private:
         });
         return Flow::Next;
     }
-    Flow endCashDateProgress() { return progress(1); }
 
     Flow letWindowsBreathe() {
         platform_.windows.doEvents();
@@ -224,8 +241,6 @@ private:
         return Flow::Next;
     }
 
-    Flow labelProgram() { return label(part::kProgram.label); }
-    Flow startProgramProgress() { return progress(0); }
     Flow replaceProgram() {
         part(part::kProgram, [&] { return atualizaPrograma(platform_, window_, folder_, record()); });
         return Flow::Next;
@@ -236,8 +251,6 @@ private:
         return Flow::Next;
     }
 
-    Flow labelStartup() { return label(part::kStartup.label); }
-    Flow startStartupProgress() { return progress(0.25f); }
     Flow offerStartup() {
         bool stopped = false;
         part(part::kStartup, [&] {
