@@ -18,7 +18,6 @@ FileImage programStandIn() {
     return FileImage(text.begin(), text.end());
 }
 
-
 // A converted file this generator has no store data for: records of
 // letters and spaces, enough for its conversion to have something to read.
 FileImage plainRecords(SplitMix64& rng, std::size_t length, std::int32_t records) {

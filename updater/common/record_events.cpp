@@ -236,27 +236,6 @@ struct Codec<DesfazAusente> : NameCodec<DesfazAusente, isConvertedName> {
     static constexpr const char* keyword = "desfaz ausente";
 };
 
-// A value outside the folder: "NAME valor=TEXT" or "NAME <absent word>",
-// after the keyword its part's values give the line. The keyword is the
-// part's, so these codecs find it from the line or the event.
-template <class Value>
-struct OutsideValueCodec {
-    static void write(const Value& e, LineWriter& line, const char* absent) {
-        line.word(e.name);
-        if (e.value) line.value("valor", *e.value);
-        else line.word(absent);
-    }
-    static std::optional<Value> read(const OutsideValues& values, const LineReader& line, const char* absent) {
-        const std::string* name = line.word(0);
-        if (name == nullptr || !isOutsideValue(values.part->name, *name)) return std::nullopt;
-        const std::string* value = line.value("valor");
-        if (value != nullptr && line.wordCount() == 1) return Value{values.part->name, *name, *value};
-        if (value == nullptr && line.wordCount() == 2 && *line.word(1) == absent) {
-            return Value{values.part->name, *name, std::nullopt};
-        }
-        return std::nullopt;
-    }
-};
 // The values of the event's part: an event the program made names a part
 // that has some.
 const OutsideValues& valuesOf(const std::string& part) {
@@ -264,28 +243,34 @@ const OutsideValues& valuesOf(const std::string& part) {
     if (values == nullptr) throw std::invalid_argument("no values outside the folder for part " + part);
     return *values;
 }
-template <>
-struct Codec<ValorAnterior> {
-    static const char* keywordOf(const OutsideValues& values) { return values.before; }
-    static const char* keywordOf(const ValorAnterior& e) { return valuesOf(e.part).before; }
-    static void write(const ValorAnterior& e, LineWriter& line) {
-        OutsideValueCodec<ValorAnterior>::write(e, line, valuesOf(e.part).absent);
+
+// A value outside the folder: "KEYWORD NAME valor=TEXT" or "KEYWORD NAME
+// <word for none>", where the part's values give both words, so the codec
+// finds them from the line's part or the event's.
+template <class Value, const char* OutsideValues::*Keyword, const char* OutsideValues::*None>
+struct OutsideValueCodec {
+    static const char* keywordOf(const OutsideValues& values) { return values.*Keyword; }
+    static const char* keywordOf(const Value& e) { return valuesOf(e.part).*Keyword; }
+    static void write(const Value& e, LineWriter& line) {
+        line.word(e.name);
+        if (e.value) line.value("valor", *e.value);
+        else line.word(valuesOf(e.part).*None);
     }
-    static std::optional<ValorAnterior> read(const OutsideValues& values, const LineReader& line) {
-        return OutsideValueCodec<ValorAnterior>::read(values, line, values.absent);
+    static std::optional<Value> read(const OutsideValues& values, const LineReader& line) {
+        const std::string* name = line.word(0);
+        if (name == nullptr || !isOutsideValue(values.part->name, *name)) return std::nullopt;
+        const std::string* value = line.value("valor");
+        if (value != nullptr && line.wordCount() == 1) return Value{values.part->name, *name, *value};
+        if (value == nullptr && line.wordCount() == 2 && *line.word(1) == values.*None) {
+            return Value{values.part->name, *name, std::nullopt};
+        }
+        return std::nullopt;
     }
 };
 template <>
-struct Codec<DesfazValor> {
-    static const char* keywordOf(const OutsideValues& values) { return values.undone; }
-    static const char* keywordOf(const DesfazValor& e) { return valuesOf(e.part).undone; }
-    static void write(const DesfazValor& e, LineWriter& line) {
-        OutsideValueCodec<DesfazValor>::write(e, line, valuesOf(e.part).removed);
-    }
-    static std::optional<DesfazValor> read(const OutsideValues& values, const LineReader& line) {
-        return OutsideValueCodec<DesfazValor>::read(values, line, values.removed);
-    }
-};
+struct Codec<ValorAnterior> : OutsideValueCodec<ValorAnterior, &OutsideValues::before, &OutsideValues::absent> {};
+template <>
+struct Codec<DesfazValor> : OutsideValueCodec<DesfazValor, &OutsideValues::undone, &OutsideValues::removed> {};
 
 template <>
 struct Codec<AtalhoAnterior> {
@@ -607,14 +592,14 @@ struct Codec<DesfazVirtual> : NameCodec<DesfazVirtual, isLiveFileName> {
     static constexpr const char* keyword = "desfaz virtual";
 };
 
-// Whether the keyword (one word or two) opens the line.
-bool opens(std::string_view keyword, const std::string& first, const std::string& second) {
+// The line after its keyword (one word or two), when the keyword opens it.
+std::optional<LineReader> after(std::string_view keyword, const std::string& first, const std::string& second,
+                                const LineReader& line) {
     const bool twoWords = keyword.find(' ') != std::string_view::npos;
-    return twoWords ? keyword == first + " " + second : keyword == first;
-}
-
-std::size_t wordsIn(std::string_view keyword) {
-    return keyword.find(' ') == std::string_view::npos ? 1 : 2;
+    if (twoWords ? keyword != first + " " + second : keyword != first) return std::nullopt;
+    LineReader rest = line;
+    rest.dropWords(twoWords ? 2 : 1);
+    return rest;
 }
 
 // A codec whose keyword is its own; the others take their part's.
@@ -639,18 +624,14 @@ std::optional<Event> readAny(const std::string& first, const std::string& second
         using T = std::variant_alternative_t<Index, Event>;
         if (event) return;
         if constexpr (FixedKeyword<T>) {
-            const std::string_view keyword = Codec<T>::keyword;
-            if (!opens(keyword, first, second)) return;
-            LineReader rest = line;
-            rest.dropWords(wordsIn(keyword));
-            if (std::optional<T> read = Codec<T>::read(rest)) event = std::move(*read);
+            const std::optional<LineReader> rest = after(Codec<T>::keyword, first, second, line);
+            if (!rest) return;
+            if (std::optional<T> read = Codec<T>::read(*rest)) event = std::move(*read);
         } else {
             for (const OutsideValues* values : kOutsideValues) {
-                const std::string_view keyword = Codec<T>::keywordOf(*values);
-                if (!opens(keyword, first, second)) continue;
-                LineReader rest = line;
-                rest.dropWords(wordsIn(keyword));
-                if (std::optional<T> read = Codec<T>::read(*values, rest)) event = std::move(*read);
+                const std::optional<LineReader> rest = after(Codec<T>::keywordOf(*values), first, second, line);
+                if (!rest) continue;
+                if (std::optional<T> read = Codec<T>::read(*values, *rest)) event = std::move(*read);
                 return;
             }
         }
