@@ -5,16 +5,15 @@
 // later run (or the way back) reads to finish an interrupted update exactly
 // as an uninterrupted one would have. A line that cannot be written stops the
 // change it announces: the operator may retry, or stop the program there.
-#include <cstdint>
-#include <map>
-#include <optional>
-#include <set>
+// The file itself is common/record_file.hpp, the lines
+// common/record_events.hpp, what they add up to common/record_fold.hpp.
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/checksum.hpp"
 #include "common/record_events.hpp"
-#include "common/update_files.hpp"
+#include "common/record_file.hpp"
+#include "common/record_fold.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -24,103 +23,15 @@ namespace renovex {
 // leaves every procedure, whose files close as it goes, and ends the run.
 struct RecordStopped {};
 
-// What the record says of one conversion.
-struct RecordedConversion {
-    std::optional<FileFingerprint> original;    // as first recorded before it moved (its start, or its end)
-    std::optional<record::Passe> lastStart;     // the latest start
-    std::optional<record::Convertido> converted;  // since the latest start
-    std::vector<FileFingerprint> made;            // every converted file it recorded, over all runs
-    // The installation had no such file: the first start found nothing
-    // under the name and converted it as the empty file the open made.
-    bool absentBefore = false;
-
-    bool madeThis(const std::optional<FileFingerprint>& state) const {
-        for (const FileFingerprint& fingerprint : made) {
-            if (state == fingerprint) return true;
-        }
-        return false;
-    }
-};
-
-// A value a part sets outside the folder: the part, the value's name.
-struct OutsideValue {
-    std::string part;
-    std::string name;
-    friend auto operator<=>(const OutsideValue&, const OutsideValue&) = default;
-};
-
-// What the way back (Desfaz) has recorded of its own work.
-struct RecordedWayBack {
-    bool started = false;
-    bool completed = false;
-    std::set<std::string> restoring;  // a backup about to take its name again
-    std::set<std::string> restored;   // the original is back under its name
-    std::set<std::string> removed;    // files the update made, gone again
-    std::map<std::string, std::string> kept;  // name -> the name it is kept under (changed after the update)
-    // What is as it was again outside the folder.
-    std::set<OutsideValue> valuesPutBack;
-    bool startupEntryRemoved = false;
-    bool versionPutBack = false;
-    bool virtualVersionPutBack = false;
-    std::set<std::string> virtualFilesPutBack;  // both places as they were
-};
-
-// A file brought in from the operator's VirtualStore, as first recorded.
-struct RecordedVirtualFile {
-    FileFingerprint live;
-    std::optional<FileFingerprint> folderCopy;  // the folder's own file; nothing: none
-};
-
-// What the record says of this update, over every run of it.
-struct RecordedUpdate {
-    bool present = false;       // a run began
-    int runs = 0;               // runs begun
-    bool lastRunEnded = false;  // the last run wrote its end
-    bool completed = false;     // a run ended with every part done
-    int rejectedLines = 0;      // lines left out as damaged or foreign
-    std::optional<int> damagedLine;  // the first line left out that no crash explains
-    std::string firstFolder;         // the folder as the first run named it
-    std::set<std::string> partsBegun;
-    std::set<std::string> partsDone;
-    std::map<std::string, RecordedConversion> conversions;
-    std::string lastPassStarted;
-    std::map<std::string, FileFingerprint> setAside;  // name -> its original's fingerprint
-    std::set<std::string> foundAbsent;                // set-aside names not there at the first look
-    std::set<std::string> created;                    // new data files this update made
-    std::map<std::string, FileFingerprint> foundInTheWay;  // old backups the first run found
-    std::map<std::string, FileFingerprint> written;        // the program and shipped files as the update left them
-    // The version, the values outside the folder and the start-up entry as
-    // the first run found them.
-    std::optional<std::string> previousVersion;
-    std::map<OutsideValue, std::optional<std::string>> previousValues;
-    std::optional<bool> startupEntryBefore;
-    RecordedWayBack wayBack;
-    // The operator's VirtualStore and the files brought in from it (the
-    // first record of each holds), the account the per-user parts went to
-    // when it was not the running one, and the virtualized key's version
-    // before the update (set only when there was such a key).
-    std::optional<record::VirtualStore> virtualStore;
-    std::map<std::string, RecordedVirtualFile> virtualFiles;
-    // Copies in the VirtualStore the store's program did not see (stale),
-    // set aside at the end: name -> the copy's fingerprint.
-    std::map<std::string, FileFingerprint> staleVirtualFiles;
-    std::optional<record::Operador> operatorAccount;
-    std::optional<std::optional<std::string>> previousVirtualVersion;
-
-    bool done(const std::string& part) const { return partsDone.count(part) != 0; }
-    // Copies in the operator's VirtualStore were recorded, live or stale:
-    // the parts that bring them in and set them aside belong to the update.
-    bool hasVirtualCopies() const { return !virtualFiles.empty() || !staleVirtualFiles.empty(); }
-};
-
-// The events folded into what a later run needs to know.
-RecordedUpdate foldEvents(const std::vector<record::Event>& events);
-
 // "DD/MM/AAAA", as lines give the day of a run.
 std::string recordDate(const platform::CalendarDate& date);
 
 class RunRecord {
 public:
+    // Whether to try a line that could not be written again (false stops
+    // the program there): the operator answers (common/record_line_box.hpp).
+    using RetryDecision = std::function<bool(const std::string& recordPath, const platform::Failure&)>;
+
     // The record in the installation folder.
     RunRecord(platform::Platform& platform, std::string installationFolder);
     // A record kept in memory only: a procedure run on its own (tests).
@@ -130,26 +41,26 @@ public:
     // Reading failures reach the caller.
     const RecordedUpdate& read();
     const RecordedUpdate& recorded() const { return recorded_; }
-    bool exists();
-    std::string path() const { return folder_ ? *folder_ + "\\" + kRunRecordFileName : std::string("(memória)"); }
+    bool exists() { return file_.exists(); }
+    std::string path() const { return file_.path(); }
     // The lines as written, for a record kept in memory.
-    const std::string& memoryText() const { return memory_; }
+    const std::string& memoryText() const { return file_.memoryText(); }
 
     // Appends the events and puts them on the disk before returning, ending
-    // a torn last line first. A failure meets the record's box: Repetir
-    // tries again, Cancelar raises RecordStopped.
+    // a torn last line first. A line that cannot be written is tried again
+    // while the decision says so; otherwise RecordStopped is raised.
     void write(const record::Event& event);
     void write(const std::vector<record::Event>& events);
+    // The same, for lines nothing waits on: false when they were not written
+    // and the operator stopped there.
+    bool writeUnlessStopped(const std::vector<record::Event>& events);
 
     bool done(const std::string& part) const { return recorded_.done(part); }
     void partDone(const std::string& part) { write(record::Feito{part}); }
 
 private:
-    void append(const std::string& text);
-
-    platform::Platform& platform_;
-    std::optional<std::string> folder_;
-    std::string memory_;
+    RecordFile file_;
+    RetryDecision retry_;
     RecordedUpdate recorded_;
 };
 

@@ -55,11 +55,8 @@ void closeWithSummary(platform::Platform& platform, const std::string& folder, R
     for (std::string& line : virtualStoreSummaryLines(record.recorded())) lines.push_back(std::move(line));
     std::vector<record::Event> summary;
     for (const std::string& line : lines) summary.push_back(record::Resumo{line});
-    try {
-        record.write(summary);
-    } catch (const RecordStopped&) {
-        // The run's end is on the disk already; the summary only describes it.
-    }
+    // The run's end is on the disk already; the summary only describes it.
+    record.writeUnlessStopped(summary);
     platform.application.showSummary(summaryText(kSummaryTitle, lines));
 }
 
