@@ -83,6 +83,7 @@ TEST(ResumePlan, ConversionsFollowTheFilesAndTheirFingerprints) {
 
 struct SetAsideCase {
     const char* name;
+    const renovex::SetAsideFileName& file;
     std::vector<record::Event> events;
     FileState atName, atBackup;
     SetAsideAction action;
@@ -90,21 +91,28 @@ struct SetAsideCase {
 
 TEST(ResumePlan, SetAsideFilesFollowTheRecordedOriginal) {
     using A = SetAsideAction;
+    const renovex::SetAsideFileName& program = renovex::kPreviousProgram;
+    const renovex::SetAsideFileName& shipped = renovex::kShippedMidFile;
     const record::Guardando announced{"Lumitape.exe", "Lumitape110.bin", kOriginal};
     const std::vector<SetAsideCase> cases = {
-        {"first look, there", {}, kOriginal, kOldBackup, A::SetAside},
-        {"first look, absent", {}, std::nullopt, kOldBackup, A::NothingThere},
-        {"announced, rename not done", {announced}, kOriginal, kOldBackup, A::SetAside},
-        {"renamed: the name now holds the new program", {announced}, kConverted, kOriginal, A::AlreadyAside},
-        {"renamed, the name still empty", {announced}, std::nullopt, kOriginal, A::AlreadyAside},
-        {"absent at the first look: what is there now is the update's", {record::Ausente{"Lumitape.exe"}},
+        {"first look, there, no old backup", program, {}, kOriginal, std::nullopt, A::SetAside},
+        {"first look, there: the program's old backup goes first", program, {}, kOriginal, kOldBackup,
+         A::DeleteOldBackupThenSetAside},
+        {"first look, there: another file's old backup stays in the way", shipped, {}, kOriginal, kOldBackup,
+         A::SetAside},
+        {"first look, absent", program, {}, std::nullopt, kOldBackup, A::NothingThere},
+        {"announced, rename not done", program, {announced}, kOriginal, kOldBackup, A::DeleteOldBackupThenSetAside},
+        {"announced, rename not done, the backup name free", program, {announced}, kOriginal, std::nullopt,
+         A::SetAside},
+        {"renamed: the name now holds the new program", program, {announced}, kConverted, kOriginal, A::AlreadyAside},
+        {"renamed, the name still empty", program, {announced}, std::nullopt, kOriginal, A::AlreadyAside},
+        {"absent at the first look: what is there now is the update's", program, {record::Ausente{"Lumitape.exe"}},
          kConverted, std::nullopt, A::NothingThere},
-        {"the original nowhere", {announced}, kConverted, kOther, A::Stop},
+        {"the original nowhere", program, {announced}, kConverted, kOther, A::Stop},
     };
     for (const SetAsideCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(renovex::planSetAside(recordOf(c.events), renovex::kSetAsideFiles[0], c.atName, c.atBackup),
-                  c.action);
+        EXPECT_EQ(renovex::planSetAside(recordOf(c.events), c.file, c.atName, c.atBackup), c.action);
     }
 }
 

@@ -94,6 +94,17 @@ InTheWayPlan planInTheWay(const RecordedUpdate& recorded, const std::string& nam
     return {InTheWayAction::Delete, {}};
 }
 
+namespace {
+
+SetAsideAction setAsideFrom(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& backup) {
+    if (file.clearsOldBackup && backup && mayReplace(recorded, file.backup, backup)) {
+        return SetAsideAction::DeleteOldBackupThenSetAside;
+    }
+    return SetAsideAction::SetAside;
+}
+
+}  // namespace
+
 SetAsideAction planSetAside(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,
                             const FileState& backup) {
     const auto found = recorded.setAside.find(file.name);
@@ -101,12 +112,12 @@ SetAsideAction planSetAside(const RecordedUpdate& recorded, const SetAsideFileNa
         switch (locateOriginal(found->second, name, backup)) {
         case OriginalAt::Backup:
         case OriginalAt::Both: return SetAsideAction::AlreadyAside;
-        case OriginalAt::Name: return SetAsideAction::SetAside;
+        case OriginalAt::Name: return setAsideFrom(recorded, file, backup);
         case OriginalAt::Nowhere: return SetAsideAction::Stop;
         }
     }
     if (recorded.foundAbsent.count(file.name) != 0) return SetAsideAction::NothingThere;
-    return name ? SetAsideAction::SetAside : SetAsideAction::NothingThere;
+    return name ? setAsideFrom(recorded, file, backup) : SetAsideAction::NothingThere;
 }
 
 bool mayReplace(const RecordedUpdate& recorded, const std::string& name, const FileState& state) {

@@ -77,6 +77,9 @@ InTheWayPlan planInTheWay(const RecordedUpdate& recorded, const std::string& nam
 
 enum class SetAsideAction {
     SetAside,      // record the original's fingerprint, then rename it to its backup
+    // An old backup the update may delete is under the backup name: record
+    // it and delete it, then set the original aside.
+    DeleteOldBackupThenSetAside,
     AlreadyAside,  // the backup is the recorded original
     NothingThere,  // there was no such file when the update first looked
     Stop,          // neither name holds the recorded original

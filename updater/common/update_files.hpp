@@ -127,13 +127,17 @@ inline constexpr std::array<ConvertedFile, 8> kConvertedFiles = {
 struct SetAsideFileName {
     const char* name;    // "Lumitape.exe"
     const char* backup;  // "Lumitape110.bin"
+    // An old backup under the backup name that the update may delete goes
+    // first; otherwise an old backup makes the rename fail, and the operator
+    // decides.
+    bool clearsOldBackup;
 };
 
 // The previous program, and the two files the new version ships in place
 // of the store's.
-inline constexpr SetAsideFileName kPreviousProgram = {"Lumitape.exe", "Lumitape110.bin"};
-inline constexpr SetAsideFileName kShippedMidFile = {"DadosMid.lpd", "DadosMid.ant"};
-inline constexpr SetAsideFileName kShippedConfigFile = {"Config.ini", "Config.ant"};
+inline constexpr SetAsideFileName kPreviousProgram = {"Lumitape.exe", "Lumitape110.bin", true};
+inline constexpr SetAsideFileName kShippedMidFile = {"DadosMid.lpd", "DadosMid.ant", false};
+inline constexpr SetAsideFileName kShippedConfigFile = {"Config.ini", "Config.ant", false};
 // In the order the program replacement sets them aside.
 inline constexpr std::array<SetAsideFileName, 3> kSetAsideFiles = {kPreviousProgram, kShippedMidFile,
                                                                    kShippedConfigFile};

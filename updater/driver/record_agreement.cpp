@@ -119,13 +119,12 @@ private:
         const FileState backup = state(file.backup);
         switch (planSetAside(recorded_, file, name, backup)) {
         case SetAsideAction::Stop: return refusal(file.name, originalNowhereText(file.name, file.backup));
-        case SetAsideAction::SetAside:
-            // Only the program's old backup is deleted first; the others make the rename fail.
-            if (std::string_view(file.name) == kProgramName && backup && mayReplace(recorded_, file.backup, backup) &&
-                !accountedFor(file.backup, backup)) {
+        case SetAsideAction::DeleteOldBackupThenSetAside:
+            if (!accountedFor(file.backup, backup)) {
                 return refusal(file.backup, backupNotAccountedText(file.backup, file.name));
             }
             return std::nullopt;
+        case SetAsideAction::SetAside:
         case SetAsideAction::AlreadyAside:
         case SetAsideAction::NothingThere: return std::nullopt;
         }

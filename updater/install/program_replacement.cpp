@@ -89,11 +89,11 @@ private:
                                                                platform::Buttons::Ok, platform::Icon::Stop,
                                                                platform::DefaultButton::First});
             return true;
-        case SetAsideAction::SetAside: break;
-        }
-        if (std::string_view(file.name) == kProgramName && backup && mayReplace(record_.recorded(), file.backup, backup)) {
+        case SetAsideAction::DeleteOldBackupThenSetAside:
             record_.write(record::Apagando{file.backup, backup});
             if (!step([&] { files().remove(installed(file.backup)); })) return false;
+            break;
+        case SetAsideAction::SetAside: break;
         }
         record_.write(record::Guardando{file.name, file.backup, *name});
         const StepResult renamed =
