@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "planned_folder.hpp"
 #include "support/test_names.hpp"
@@ -37,6 +38,9 @@ struct Case {
     Folder folder;
     std::string neverOpened;  // a file the plan does not read
 };
+
+// A failing case is named, not dumped.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::vector<Case> cases() {
     const Folder running{{{"Lumitape110.bin", kProgramBefore}, {"Lumitape.exe", kProgramAfter}, {"HistFita.lpd", kNewData}},

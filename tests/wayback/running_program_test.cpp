@@ -3,6 +3,8 @@
 // changes; Repetir, once Lumitape is closed, plans again and goes on.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "installation_states.hpp"
 #include "support/test_names.hpp"
 
@@ -22,6 +24,9 @@ struct Case {
     RunEnd end;
     bool undone;  // the installation as before the update; otherwise untouched
 };
+
+// A failing case is named, not dumped.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class UnreadableProgram : public testing::TestWithParam<Case> {};
 

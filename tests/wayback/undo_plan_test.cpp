@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 
 #include "planned_folder.hpp"
@@ -93,6 +94,9 @@ struct Case {
     Folder folder;
     WayBackPlan planned;
 };
+
+// A failing case is named, not dumped.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 std::string describe(const WayBackPlan& planned) {
     std::ostringstream text;
