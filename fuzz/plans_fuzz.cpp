@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/resume_plan.hpp"
@@ -16,6 +17,7 @@
 #include "event_source.hpp"
 #include "fuzz_check.hpp"
 #include "support/scripted_platform.hpp"
+#include "wayback/folder_snapshot.hpp"
 #include "wayback/undo_plan.hpp"
 
 using fuzzing::require;
@@ -114,7 +116,11 @@ void nothingReplacedIsAnOriginal(const renovex::RecordedUpdate& recorded, const 
 
 void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, const Disk& disk,
                                    testsupport::ScriptedPlatform& scripted) {
-    const renovex::UndoPlan plan = renovex::planWayBack(scripted.platform().files, kFolder, recorded);
+    const renovex::WayBackPlan planned =
+        renovex::planWayBack(renovex::takeFolderSnapshot(scripted.platform().files, kFolder, recorded), recorded);
+    // Every file here can be read: nothing makes the operator try again.
+    require(std::holds_alternative<renovex::UndoPlan>(planned), "the way back waits for a file that can be read");
+    const renovex::UndoPlan& plan = std::get<renovex::UndoPlan>(planned);
     for (const renovex::FileRemoval& removal : plan.removals) {
         const std::string& name = removal.name;
         require(isUpdateName(name), "the way back removes a file that is not the update's");

@@ -1,13 +1,12 @@
 #include "wayback/undo_plan.hpp"
 
 #include <functional>
+#include <stdexcept>
 
 #include "common/checksum.hpp"
 #include "common/data_layout.hpp"
-#include "common/file_names.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
-#include "platform/failure.hpp"
 
 namespace renovex {
 
@@ -15,15 +14,16 @@ namespace {
 
 class Planner {
 public:
-    Planner(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded)
-        : files_(files), folder_(folder), recorded_(recorded) {}
+    Planner(const FolderSnapshot& folder, const RecordedUpdate& recorded) : folder_(folder), recorded_(recorded) {}
 
-    UndoPlan plan() {
+    // Stops at the first file that must be read and could not be.
+    WayBackPlan plan() {
         for (const ConvertedFile& file : kConvertedFiles) {
             const auto conversion = recorded_.conversions.find(file.name);
             const std::size_t restores = plan_.restores.size();
-            if (conversion != recorded_.conversions.end() && wasAbsent(conversion->second)) {
+            if (conversion != recorded_.conversions.end() && convertedFromNothing(conversion->second)) {
                 planAbsentAgain(file, conversion->second);
+                if (retry_) return *retry_;
                 continue;
             }
             // Never converted whole: nothing moved, only its unfinished file goes.
@@ -31,6 +31,7 @@ public:
             if (conversion != recorded_.conversions.end() && conversion->second.original) {
                 planRestore(file.name, file.backup(), *conversion->second.original, {file.temporary()},
                             [&](const FileState& state) { return conversion->second.madeThis(state); });
+                if (retry_) return *retry_;
             }
             // Whatever the record says or leaves out, a file left in the new layout is no way back.
             if (plan_.restores.size() == restores) checkNotConverted(file);
@@ -40,6 +41,7 @@ public:
             if (setAside == recorded_.setAside.end()) continue;
             planRestore(file.name, file.backup, setAside->second, {},
                         [&](const FileState& state) { return wroteThis(file.name, state); });
+            if (retry_) return *retry_;
         }
         // A file the update made holds nothing, or what the update recorded it wrote.
         for (const std::string& name : recorded_.created) {
@@ -49,9 +51,11 @@ public:
                 return !recorded_.done(part::kCashDate.name) && isPositionFile(name) &&
                        state->length <= static_cast<std::int64_t>(kCashDateRecordLength);
             });
+            if (retry_) return *retry_;
         }
         for (const std::string& name : recorded_.foundAbsent) {
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
+            if (retry_) return *retry_;
         }
         if (recorded_.partsBegun.count(part::kProgram.name) != 0) remove(kCompressedProgramName);
         for (const OutsideValues* values : kOutsideValues) {
@@ -65,12 +69,12 @@ public:
         plan_.startupEntry = recorded_.startupEntryBefore == false && !way().startupEntryRemoved;
         plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && !way().versionPutBack;
         planMemoStore();
+        if (retry_) return *retry_;
         return std::move(plan_);
     }
 
 private:
     const RecordedWayBack& way() const { return recorded_.wayBack; }
-    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
 
     using WhatTheUpdateWrote = std::function<bool(const FileState&)>;
 
@@ -86,27 +90,42 @@ private:
         return written != recorded_.written.end() && state == written->second;
     }
 
-    FileState stateOf(const std::string& name) { return fileStateOf(files_, path(name)); }
+    // What the look found; a name it left out is the program's fault, not an absent file.
+    template <class Found>
+    static const Looked<Found>& looked(const std::map<std::string, Looked<Found>>& found, const std::string& name) {
+        const auto entry = found.find(name);
+        if (entry == found.end()) throw std::logic_error("the way back plans with a name it did not look at: " + name);
+        return entry->second;
+    }
+
+    void unreadable(const std::string& name, const ReadFailure& failure) {
+        plan_.problems.push_back({name, UndoProblemKind::Unreadable, failure.description});
+    }
 
     // A name to keep a file under must be free, or this way back's own.
     std::optional<std::string> keepName(const std::string& name) {
         const std::string kept = keptName(name);
-        if (way().kept.count(name) == 0 && fileExists(files_, path(kept))) {
-            plan_.problems.push_back(kept + ": já existe (guarde-o em outro lugar antes)");
+        if (way().kept.count(name) == 0) {
+            const Looked<bool>& taken = looked(folder_.taken, kept);
+            if (const ReadFailure* failure = failureIn(taken)) {
+                if (!retry_) retry_ = PlanRetry{PlanRetry::Reason::KeptNameUnknown, kept, *failure};
+            } else if (std::get<bool>(taken)) {
+                plan_.problems.push_back({kept, UndoProblemKind::KeptNameTaken, {}});
+            }
         }
         return kept;
     }
 
     void checkNotConverted(const ConvertedFile& file) {
         const ConvertedFile* layout = convertedFileNamed(file.name);
-        try {
-            const std::string data = path(file.name);
-            if (layout == nullptr || !fileExists(files_, data)) return;
-            if (layoutOf(*layout, files_.fileLength(data)) != DataLayout::New) return;
-        } catch (const platform::Failure& failure) {
-            plan_.problems.push_back(std::string(file.name) + ": não pôde ser lido (" + failure.description() + ")");
+        if (layout == nullptr) return;
+        const Looked<std::optional<std::int64_t>>& length = looked(folder_.lengths, file.name);
+        if (const ReadFailure* failure = failureIn(length)) {
+            unreadable(file.name, *failure);
             return;
         }
+        const std::optional<std::int64_t>& found = std::get<std::optional<std::int64_t>>(length);
+        if (!found || layoutOf(*layout, *found) != DataLayout::New) return;
         plan_.stillConverted.push_back(file.name);
         if (pointsIntoMemos(*layout)) plan_.memoStoreKeptFor.push_back(file.name);
     }
@@ -120,17 +139,19 @@ private:
         // The backup first: when it is the original, the file under the name
         // (perhaps a running program that cannot be read) need not be read.
         FileState atName;
-        FileState atBackup;
-        std::string reading = backup;
-        try {
-            atBackup = fileStateOf(files_, path(backup));
-            if (atBackup != original) {
-                reading = name;
-                atName = fileStateOf(files_, path(name));
-            }
-        } catch (const platform::Failure& failure) {
-            plan_.problems.push_back(reading + ": não pôde ser lido (" + failure.description() + ")");
+        const Looked<FileState>& backupLooked = looked(folder_.contents, backup);
+        if (const ReadFailure* failure = failureIn(backupLooked)) {
+            unreadable(backup, *failure);
             return;
+        }
+        const FileState atBackup = std::get<FileState>(backupLooked);
+        if (atBackup != original) {
+            const Looked<FileState>& nameLooked = looked(folder_.contents, name);
+            if (const ReadFailure* failure = failureIn(nameLooked)) {
+                unreadable(name, *failure);
+                return;
+            }
+            atName = std::get<FileState>(nameLooked);
         }
         const bool begun = way().restoring.count(name) != 0;
         switch (locateOriginal(original, atName, atBackup)) {
@@ -141,14 +162,13 @@ private:
                 restore.keepAs = way().kept.at(name);
             } else {
                 // Unreadable here is the program still running, no damage:
-                // the failure goes to the operator's box, naming the file,
-                // and Repetir once Lumitape is closed plans again.
-                try {
-                    atName = fileStateOf(files_, path(name));
-                } catch (const platform::Failure& failure) {
-                    throw platform::Failure(failure.number(),
-                                            name + ": não pôde ser lido (" + failure.description() + ")");
+                // the operator is asked to close it, and planning again goes on.
+                const Looked<FileState>& nameLooked = looked(folder_.contents, name);
+                if (const ReadFailure* failure = failureIn(nameLooked)) {
+                    retry_ = PlanRetry{PlanRetry::Reason::NameUnreadable, name, *failure};
+                    return;
                 }
+                atName = std::get<FileState>(nameLooked);
                 if (atName && !updateWrote(atName)) restore.keepAs = keepName(name);
             }
             if (restore.keepAs && pointsIntoMemosNamed(name)) keptPointingIntoMemos_ = true;
@@ -167,15 +187,8 @@ private:
         // Once the backup took the name back, the name must hold the original.
         const bool named = begun && !atBackup;
         const std::string& where = named ? name : backup;
-        if (!(named ? atName : atBackup)) plan_.problems.push_back(where + ": não foi encontrado");
-        else plan_.problems.push_back(where + ": está danificado (não confere com o registro)");
-    }
-
-    // Converted from nothing: the empty file the conversion opened is all
-    // the backup can hold (the store's program, run between two updates,
-    // may have written one; then it is an original like any other).
-    static bool wasAbsent(const RecordedConversion& conversion) {
-        return conversion.absentBefore && (!conversion.original || conversion.original->length == 0);
+        const bool found = named ? atName.has_value() : atBackup.has_value();
+        plan_.problems.push_back({where, found ? UndoProblemKind::Damaged : UndoProblemKind::Missing, {}});
     }
 
     // The converted file, the empty backup and the unfinished file go, so
@@ -205,13 +218,12 @@ private:
             planRemoval({name, kept->second, absentBefore});
             return;
         }
-        FileState state;
-        try {
-            state = stateOf(name);
-        } catch (const platform::Failure& failure) {
-            plan_.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
+        const Looked<FileState>& stateLooked = looked(folder_.contents, name);
+        if (const ReadFailure* failure = failureIn(stateLooked)) {
+            unreadable(name, *failure);
             return;
         }
+        const FileState& state = std::get<FileState>(stateLooked);
         const bool memoStore = name == kMemoTexts || name == kMemoIndex;
         const bool asMade = !state || updateWrote(state);
         if (memoStore) {
@@ -239,10 +251,10 @@ private:
     static constexpr const char* kMemoTexts = kMemoTextsName;
     static constexpr const char* kMemoIndex = kMemoIndexName;
 
-    platform::FileSystem& files_;
-    const std::string& folder_;
+    const FolderSnapshot& folder_;
     const RecordedUpdate& recorded_;
     UndoPlan plan_;
+    std::optional<PlanRetry> retry_;  // the first file that must be read and could not be
     std::vector<std::string> memoStore_;  // its files the update made
     bool keptPointingIntoMemos_ = false;
 };
@@ -263,8 +275,12 @@ std::vector<std::string> keptFiles(const UndoPlan& plan) {
     return kept;
 }
 
-UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded) {
-    return Planner(files, folder, recorded).plan();
+WayBackPlan planWayBack(const FolderSnapshot& folder, const RecordedUpdate& recorded) {
+    return Planner(folder, recorded).plan();
+}
+
+bool convertedFromNothing(const RecordedConversion& conversion) {
+    return conversion.absentBefore && (!conversion.original || conversion.original->length == 0);
 }
 
 }  // namespace renovex

@@ -1,14 +1,17 @@
 #pragma once
-// What the way back (Desfaz) has to do in an installation folder, read from
-// the update's run record and the files there, and what stops it: a backup
-// it needs that is missing or no longer the original the record describes.
+// What the way back (Desfaz) has to do in an installation folder, decided
+// from the update's run record and a look at the files there, and what
+// stops it: a backup it needs that is missing or no longer the original the
+// record describes. Decided without touching the disk, so that every case
+// can be shown by a table.
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/checksum.hpp"
 #include "common/run_record.hpp"
-#include "platform/files.hpp"
+#include "wayback/folder_snapshot.hpp"
 
 namespace renovex {
 
@@ -27,6 +30,7 @@ struct FileRestore {
     // The file under the name is not what the update wrote (the store used
     // the new version): it is kept under this name instead of being removed.
     std::optional<std::string> keepAs;
+    friend bool operator==(const FileRestore&, const FileRestore&) = default;
 };
 
 // A file the update made; one the store wrote into since is kept, not removed.
@@ -35,6 +39,22 @@ struct FileRemoval {
     std::optional<std::string> keepAs;
     // A converted file the installation never had: going is coming back.
     bool absentBefore = false;
+    friend bool operator==(const FileRemoval&, const FileRemoval&) = default;
+};
+
+// What stops the way back before anything changes.
+enum class UndoProblemKind {
+    Missing,        // a file the way back needs is not there
+    Damaged,        // it is there, but not the original the record describes
+    Unreadable,     // it could not be read
+    KeptNameTaken,  // the name a kept file would take (NAME.depois) is in use
+};
+
+struct UndoProblem {
+    std::string name;  // the file it is about; for a kept name, that name
+    UndoProblemKind kind = UndoProblemKind::Missing;
+    std::string failure;  // Unreadable: the failure's description
+    friend bool operator==(const UndoProblem&, const UndoProblem&) = default;
 };
 
 struct UndoPlan {
@@ -54,15 +74,39 @@ struct UndoPlan {
     std::vector<std::string> laterVirtualCopies;
     std::string virtualStore;
     bool virtualVersion = false;          // the virtualized key's version goes back
-    std::vector<std::string> problems;    // "DadosCli.ant: não foi encontrado"; not empty: nothing may change
+    std::vector<UndoProblem> problems;    // not empty: nothing may change
+    friend bool operator==(const UndoPlan&, const UndoPlan&) = default;
 };
+
+// No plan can be made now: a file the plan must read cannot be read, as
+// while Lumitape runs. Planning again once it is closed may go on.
+struct PlanRetry {
+    enum class Reason {
+        NameUnreadable,   // the file under the name, whose backup is the original
+        KeptNameUnknown,  // whether the name a kept file would take is in use
+    };
+    Reason reason = Reason::NameUnreadable;
+    std::string name;
+    ReadFailure failure;
+    friend bool operator==(const PlanRetry&, const PlanRetry&) = default;
+};
+
+using WayBackPlan = std::variant<UndoPlan, PlanRetry>;
 
 // "DadosCli.lpd → DadosCli.lpd.depois", for each file the plan keeps.
 std::vector<std::string> keptFiles(const UndoPlan& plan);
 
-// Reads every backup the plan needs and compares it with the record; read
-// failures count as problems. Files that are done (as the way back's own
+// Compares every backup the plan needs with the record; a backup that could
+// not be read is a problem. Files that are done (as the way back's own
 // record lines say) are left out, so a second way back finishes the first.
-UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded);
+// The folder must have been looked at for this record (takeFolderSnapshot):
+// a name the plan meets and the look left out is a fault of the program
+// (std::logic_error), never taken for an absent file.
+WayBackPlan planWayBack(const FolderSnapshot& folder, const RecordedUpdate& recorded);
+
+// Converted from nothing: the empty file the conversion opened is all the
+// backup can hold (the store's program, run between two updates, may have
+// written one; then it is an original like any other).
+bool convertedFromNothing(const RecordedConversion& conversion);
 
 }  // namespace renovex

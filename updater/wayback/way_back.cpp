@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
@@ -15,8 +17,10 @@
 #include "driver/preflight.hpp"
 #include "driver/record_agreement.hpp"
 #include "driver/run_summary.hpp"
+#include "wayback/folder_snapshot.hpp"
 #include "wayback/record_archive.hpp"
 #include "wayback/undo_plan.hpp"
+#include "wayback/undo_problem_texts.hpp"
 #include "wayback/undo_steps.hpp"
 #include "wayback/virtual_undo.hpp"
 
@@ -80,18 +84,23 @@ private:
         if (recorded_.wayBack.completed) return finish({});
 
         UndoPlan plan;
+        std::vector<std::string> problems;
         read = guard.run([&] {
-            plan = planWayBack(platform_.files, folder_, recorded_);
+            WayBackPlan planned = planWayBack(takeFolderSnapshot(platform_.files, folder_, recorded_), recorded_);
+            // A file that cannot be read now goes to the operator's box; Repetir plans again.
+            if (const PlanRetry* retry = std::get_if<PlanRetry>(&planned)) throw retryFailure(*retry);
+            plan = std::move(std::get<UndoPlan>(planned));
+            problems = problemTexts(plan.problems);
             VirtualUndoPlan virtualPlan = planVirtualUndo(platform_, folder_, recorded_);
             plan.virtualFiles = std::move(virtualPlan.files);
             plan.laterVirtualCopies = std::move(virtualPlan.laterCopies);
             plan.virtualStore = std::move(virtualPlan.store);
             plan.virtualVersion = virtualPlan.version;
-            plan.problems.insert(plan.problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
+            problems.insert(problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
         });
         if (read == StepResult::Aborted) return RunEnd::Stopped;
         if (read != StepResult::Done) return RunEnd::NothingDone;
-        if (!plan.problems.empty()) return refuse(plan.problems);
+        if (!problems.empty()) return refuse(problems);
         if (!confirmed(plan)) return RunEnd::NothingDone;
         if (const std::optional<RunEnd> running = waitForTheProgramToClose()) return *running;
 
