@@ -25,6 +25,7 @@ using renovex::FileState;
 namespace {
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 
 // A few different contents a file may have.
 const std::vector<std::vector<std::uint8_t>> kContents = {{'u', 'm'}, {'d', 'o', 'i', 's'}, {'t', 'r', 0xEA, 's'}, {}};
@@ -114,7 +115,7 @@ void nothingReplacedIsAnOriginal(const renovex::RecordedUpdate& recorded, const 
 
 void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, const Disk& disk,
                                    testsupport::ScriptedPlatform& scripted) {
-    const renovex::UndoPlan plan = renovex::planWayBack(scripted.platform().files, kFolder, recorded);
+    const renovex::UndoPlan plan = renovex::planWayBack(scripted.platform().files, kInstallation, recorded);
     for (const renovex::FileRemoval& removal : plan.removals) {
         const std::string& name = removal.name;
         require(isUpdateName(name), "the way back removes a file that is not the update's");

@@ -139,7 +139,7 @@ std::string recordDate(const platform::CalendarDate& date) {
     return text;
 }
 
-RunRecord::RunRecord(platform::Platform& platform, std::string installationFolder)
+RunRecord::RunRecord(platform::Platform& platform, InstallationFolder installationFolder)
     : platform_(platform), folder_(std::move(installationFolder)) {}
 
 RunRecord::RunRecord(platform::Platform& platform) : platform_(platform) {}
@@ -193,7 +193,7 @@ void RunRecord::append(const std::string& text) {
     file->write(length + 1, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     file->flush();
     file->close();
-    if (created) platform_.files.syncFolder(*folder_);
+    if (created) platform_.files.syncFolder(folder_->path());
 }
 
 void RunRecord::write(const Event& event) {

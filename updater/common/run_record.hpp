@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/checksum.hpp"
+#include "common/installation_folder.hpp"
 #include "common/record_events.hpp"
 #include "common/update_files.hpp"
 #include "platform/platform.hpp"
@@ -122,7 +123,7 @@ std::string recordDate(const platform::CalendarDate& date);
 class RunRecord {
 public:
     // The record in the installation folder.
-    RunRecord(platform::Platform& platform, std::string installationFolder);
+    RunRecord(platform::Platform& platform, InstallationFolder installationFolder);
     // A record kept in memory only: a procedure run on its own (tests).
     explicit RunRecord(platform::Platform& platform);
 
@@ -131,7 +132,7 @@ public:
     const RecordedUpdate& read();
     const RecordedUpdate& recorded() const { return recorded_; }
     bool exists();
-    std::string path() const { return folder_ ? *folder_ + "\\" + kRunRecordFileName : std::string("(memória)"); }
+    std::string path() const { return folder_ ? folder_->file(kRunRecordFileName) : std::string("(memória)"); }
     // The lines as written, for a record kept in memory.
     const std::string& memoryText() const { return memory_; }
 
@@ -148,7 +149,7 @@ private:
     void append(const std::string& text);
 
     platform::Platform& platform_;
-    std::optional<std::string> folder_;
+    std::optional<InstallationFolder> folder_;
     std::string memory_;
     RecordedUpdate recorded_;
 };

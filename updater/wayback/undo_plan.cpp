@@ -15,7 +15,7 @@ namespace {
 
 class Planner {
 public:
-    Planner(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded)
+    Planner(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded)
         : files_(files), folder_(folder), recorded_(recorded) {}
 
     UndoPlan plan() {
@@ -70,7 +70,7 @@ public:
 
 private:
     const RecordedWayBack& way() const { return recorded_.wayBack; }
-    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     using WhatTheUpdateWrote = std::function<bool(const FileState&)>;
 
@@ -240,7 +240,7 @@ private:
     static constexpr const char* kMemoIndex = kMemoIndexName;
 
     platform::FileSystem& files_;
-    const std::string& folder_;
+    const InstallationFolder& folder_;
     const RecordedUpdate& recorded_;
     UndoPlan plan_;
     std::vector<std::string> memoStore_;  // its files the update made
@@ -263,7 +263,7 @@ std::vector<std::string> keptFiles(const UndoPlan& plan) {
     return kept;
 }
 
-UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded) {
+UndoPlan planWayBack(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded) {
     return Planner(files, folder, recorded).plan();
 }
 

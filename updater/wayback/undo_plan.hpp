@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/checksum.hpp"
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/files.hpp"
 
@@ -63,6 +64,6 @@ std::vector<std::string> keptFiles(const UndoPlan& plan);
 // Reads every backup the plan needs and compares it with the record; read
 // failures count as problems. Files that are done (as the way back's own
 // record lines say) are left out, so a second way back finishes the first.
-UndoPlan planWayBack(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded);
+UndoPlan planWayBack(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded);
 
 }  // namespace renovex
