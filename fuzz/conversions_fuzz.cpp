@@ -25,6 +25,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 
 class NoProgress : public renovex::ProgressReport {
 public:
@@ -113,12 +114,12 @@ Converted convert(const DataFile& file, const Bytes& old, bool oneRecordAtATime)
     renovex::RunRecord record(platform);
     if (file.pass != nullptr) {
         renovex::TextCleaner cleaner(platform.dialogs);
-        renovex::MemoStore memos(platform.files, platform.dialogs, kFolder);
+        renovex::MemoStore memos(platform.files, platform.dialogs, kInstallation);
         renovex::PassServices services{platform, progress, cleaner, memos, record};
         renovex::PassBuffers buffers;
-        renovex::converteArquivo(services, kFolder, *file.pass, buffers);
+        renovex::converteArquivo(services, kInstallation, *file.pass, buffers);
     } else {
-        renovex::ClsAtualiza cash(platform, progress, kFolder);
+        renovex::ClsAtualiza cash(platform, progress, kInstallation);
         cash.atualizaCaixa(record);
     }
     require(scripted.exists(kFolder + "\\" + file.base + ".ant"), "the original was not kept as the backup");

@@ -27,6 +27,7 @@ using renovex::FileState;
 namespace {
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 
 // A few different contents a file may have.
 const std::vector<std::vector<std::uint8_t>> kContents = {{'u', 'm'}, {'d', 'o', 'i', 's'}, {'t', 'r', 0xEA, 's'}, {}};
@@ -117,7 +118,7 @@ void nothingReplacedIsAnOriginal(const renovex::RecordedUpdate& recorded, const 
 void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, const Disk& disk,
                                    testsupport::ScriptedPlatform& scripted) {
     const renovex::WayBackPlan planned =
-        renovex::planWayBack(renovex::takeFolderSnapshot(scripted.platform().files, kFolder, recorded), recorded);
+        renovex::planWayBack(renovex::takeFolderSnapshot(scripted.platform().files, kInstallation, recorded), recorded);
     // Every file here can be read: nothing makes the operator try again.
     require(std::holds_alternative<renovex::UndoPlan>(planned), "the way back waits for a file that can be read");
     const renovex::UndoPlan& plan = std::get<renovex::UndoPlan>(planned);

@@ -15,6 +15,7 @@ using platform::Answer;
 using platform::ErrorNumber;
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 const std::string kCash = kFolder + "\\Caixa.lpd";
 const std::string kTemp = kFolder + "\\Caixa.x";
 const std::string kBackup = kFolder + "\\Caixa.ant";
@@ -83,7 +84,7 @@ protected:
 
     void run() {
         renovex::RunRecord record(scripted.platform());
-        renovex::ClsAtualiza(scripted.platform(), progress, kFolder).atualizaCaixa(record);
+        renovex::ClsAtualiza(scripted.platform(), progress, kInstallation).atualizaCaixa(record);
     }
 
     // The cash file converted and the old one kept: no dialog, no file left open.
@@ -272,7 +273,7 @@ TEST_F(CashFile, AbortLeavesTheCashFileAsItWasAndClosesEverything) {
         local.answer(Answer::Abort);
 
         renovex::RunRecord record(local.platform());
-        renovex::ClsAtualiza(local.platform(), progress, kFolder).atualizaCaixa(record);
+        renovex::ClsAtualiza(local.platform(), progress, kInstallation).atualizaCaixa(record);
 
         EXPECT_TRUE(local.allAnswersUsed());
         EXPECT_EQ(local.readFile(kCash), old);

@@ -15,6 +15,7 @@ using platform::CalendarDate;
 using platform::ErrorNumber;
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 const std::vector<std::string> kPositionFiles = {kFolder + "\\PosLivCx.lpd", kFolder + "\\PosLivFt.lpd",
                                                  kFolder + "\\PosFtDev.lpd"};
 
@@ -28,7 +29,7 @@ class CashbookDate : public ::testing::Test {
 protected:
     CashbookDate() { scripted.makeFolder(kFolder); }
 
-    void run() { renovex::ClsAtualiza(scripted.platform(), progress, kFolder).salvaDataLivrosCx(); }
+    void run() { renovex::ClsAtualiza(scripted.platform(), progress, kInstallation).salvaDataLivrosCx(); }
 
     class NoProgress : public renovex::ProgressReport {
     public:
@@ -143,7 +144,7 @@ TEST_F(CashbookDate, FailuresArePutToTheOperatorStepByStep) {
                                                  c.answers[i]));
         }
 
-        renovex::ClsAtualiza(local.platform(), progress, kFolder).salvaDataLivrosCx();
+        renovex::ClsAtualiza(local.platform(), progress, kInstallation).salvaDataLivrosCx();
 
         EXPECT_EQ(local.transcriptOf("box"), boxes);
         for (std::size_t i = 0; i < kPositionFiles.size(); ++i) {

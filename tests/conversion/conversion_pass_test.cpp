@@ -218,7 +218,7 @@ TEST(ConversionPass, SingleRecordPassReportsOneAfterTheRenames) {
     renovex::PassServices services{fixture.scripted.platform(), window, fixture.cleaner, fixture.memos,
                                    fixture.record};
     fixture.scripted.clearTranscript();
-    renovex::converteArquivo(services, PassFixture::kFolder, testPass(4, 0, renovex::PassShape::SingleRecord),
+    renovex::converteArquivo(services, PassFixture::kInstallation, testPass(4, 0, renovex::PassShape::SingleRecord),
                              fixture.buffers);
     EXPECT_EQ(fixture.scripted.readFile(fixture.path("Dados.lpd")).size(), 8u);
     EXPECT_EQ(fixture.scripted.readFile(fixture.path("Dados.ant")), original);

@@ -150,6 +150,7 @@ inline std::ostream& operator<<(std::ostream& out, const SavedMemo& memo) {
 class ConverterTest : public ::testing::Test {
 protected:
     static constexpr const char* kFolder = "C:\\Loja";
+    inline static const renovex::InstallationFolder kInstallation{kFolder};
 
     ConverterTest() {
         scripted.makeFolder(kFolder);
@@ -181,7 +182,7 @@ protected:
 
     testsupport::ScriptedPlatform scripted;
     renovex::TextCleaner cleaner{scripted.platform().dialogs};
-    renovex::MemoStore memoStore{scripted.platform().files, scripted.platform().dialogs, kFolder};
+    renovex::MemoStore memoStore{scripted.platform().files, scripted.platform().dialogs, kInstallation};
     renovex::ConverterContext context{cleaner, memoStore, 0};
 };
 

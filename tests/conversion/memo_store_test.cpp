@@ -12,10 +12,11 @@ using testsupport::bytesOf;
 using testsupport::ScriptedPlatform;
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 
 struct MemoFixture {
     ScriptedPlatform scripted;
-    renovex::MemoStore memos{scripted.platform().files, scripted.platform().dialogs, kFolder};
+    renovex::MemoStore memos{scripted.platform().files, scripted.platform().dialogs, kInstallation};
 
     MemoFixture() {
         scripted.writeFile(kFolder + "\\RegMemos.lpd", {});

@@ -13,6 +13,7 @@ using testsupport::RecordingProgress;
 using testsupport::ScriptedPlatform;
 
 const std::string kFolder = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kFolder};
 const std::vector<std::string> kNames = {"DadosPrd", "HistFita", "HistProd", "RegMemos", "Memos",   "PosLivCx",
                                          "LivroCx",  "PosLivFt", "LivroFts", "PosFtDev", "FitasDev"};
 const std::vector<float> kProgress = {0, 0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f, 0.95f, 1.0f};
@@ -22,7 +23,7 @@ TEST(NewDataFiles, CreatesElevenEmptyFilesReportingAfterEach) {
     scripted.makeFolder(kFolder);
     RecordingProgress progress;
     renovex::RunRecord record(scripted.platform());
-    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
+    renovex::criaArquivos(scripted.platform(), progress, kInstallation, record);
     for (const std::string& name : kNames) {
         const std::string path = kFolder + "\\" + name + ".lpd";
         ASSERT_TRUE(scripted.exists(path)) << path;
@@ -39,7 +40,7 @@ TEST(NewDataFiles, ExistingFileIsKeptAsItIs) {
     scripted.writeFile(memos, {'t', 'e', 'x', 't', 'o'});
     RecordingProgress progress;
     renovex::RunRecord record(scripted.platform());
-    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
+    renovex::criaArquivos(scripted.platform(), progress, kInstallation, record);
     EXPECT_EQ(scripted.readFile(memos), testsupport::bytesOf("texto"));
     EXPECT_EQ(scripted.calls("openForOutput", "\\Memos.lpd"), 0u);
 }
@@ -48,9 +49,9 @@ TEST(NewDataFiles, TheFilesToMakeAreRecordedBeforeAnyIsMade) {
     ScriptedPlatform scripted;
     scripted.writeFile(kFolder + "\\Memos.lpd", {'t'});
     scripted.writeFile(kFolder + "\\PosLivCx.lpd", {});
-    renovex::RunRecord record(scripted.platform(), kFolder);
+    renovex::RunRecord record(scripted.platform(), kInstallation);
     RecordingProgress progress;
-    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
+    renovex::criaArquivos(scripted.platform(), progress, kInstallation, record);
 
     std::vector<renovex::record::Event> expected;
     for (const std::string& name : kNames) {
@@ -71,7 +72,7 @@ TEST(NewDataFiles, AbortInOneFilesDialogGoesOnWithTheNext) {
     scripted.answer(Answer::Abort);
     RecordingProgress progress;
     renovex::RunRecord record(scripted.platform());
-    renovex::criaArquivos(scripted.platform(), progress, kFolder, record);
+    renovex::criaArquivos(scripted.platform(), progress, kInstallation, record);
     EXPECT_EQ(scripted.transcriptOf("box"),
               (std::vector<std::string>{testsupport::boxLine(
                   {"Criando o arquivo: C:\\Loja\\HistProd.lpd\n\nPermissão negada", "Erro",
@@ -94,7 +95,7 @@ TEST(NewDataFiles, AbortInTheStepsOwnDialogLeavesTheRestUnmade) {
         }
     } failing;
     renovex::RunRecord record(scripted.platform());
-    renovex::criaArquivos(scripted.platform(), failing, kFolder, record);
+    renovex::criaArquivos(scripted.platform(), failing, kInstallation, record);
     EXPECT_TRUE(scripted.exists(kFolder + "\\HistFita.lpd"));
     EXPECT_FALSE(scripted.exists(kFolder + "\\HistProd.lpd"));
     EXPECT_EQ(scripted.transcriptOf("box").size(), 1u);

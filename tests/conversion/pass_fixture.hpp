@@ -20,11 +20,12 @@ public:
 
 struct PassFixture {
     inline static const std::string kFolder = "C:\\Loja";
+    inline static const renovex::InstallationFolder kInstallation{kFolder};
 
     ScriptedPlatform scripted;
     RecordingProgress progress;
     renovex::TextCleaner cleaner{scripted.platform().dialogs};
-    renovex::MemoStore memos{scripted.platform().files, scripted.platform().dialogs, kFolder};
+    renovex::MemoStore memos{scripted.platform().files, scripted.platform().dialogs, kInstallation};
     renovex::RunRecord record{scripted.platform()};
     renovex::PassServices services{scripted.platform(), progress, cleaner, memos, record};
     renovex::PassBuffers buffers;
@@ -35,7 +36,7 @@ struct PassFixture {
         scripted.writeFile(kFolder + "\\Memos.lpd", {});
     }
 
-    void run(const renovex::PassDefinition& pass) { renovex::converteArquivo(services, kFolder, pass, buffers); }
+    void run(const renovex::PassDefinition& pass) { renovex::converteArquivo(services, kInstallation, pass, buffers); }
     std::string path(const std::string& name) const { return kFolder + "\\" + name; }
 };
 

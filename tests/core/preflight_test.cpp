@@ -37,6 +37,7 @@ using testsupport::SequenceFixture;
 using FolderBytes = std::map<std::string, Bytes>;
 
 constexpr std::int64_t kMiB = 1024 * 1024;
+const renovex::InstallationFolder kInstallation{SequenceFixture::kFolder};
 
 const std::vector<sample::SampleFile>& installation() {
     static const auto files = sample::makeInstallation(20261213, 12);
@@ -399,7 +400,7 @@ TEST(Preflight, NothingLeftNeedsOnlyTheRecordAndTheMargin) {
     UpdateRun run;
     renovex::RecordedUpdate done;
     for (const std::string& part : renovex::updateParts(false)) done.partsDone.insert(part);
-    const std::int64_t need = renovex::spaceNeeded(run.fixture.scripted.platform(), SequenceFixture::kFolder, done);
+    const std::int64_t need = renovex::spaceNeeded(run.fixture.scripted.platform(), kInstallation, done);
     EXPECT_EQ(need, 64 * 1024 + kMiB);
     EXPECT_TRUE(renovex::filesStillToTouch(done).empty());
 }
@@ -429,7 +430,7 @@ TEST(Preflight, TheExpandedProgramCountsAtItsUncompressedLength) {
         run.fixture.scripted.writeFile(SequenceFixture::kPackage + "\\Lumitape.ex_", c.compressed);
         const std::int64_t base = 64 * 1024 + kMiB;
         const std::int64_t need =
-            renovex::spaceNeeded(run.fixture.scripted.platform(), SequenceFixture::kFolder, onlyProgram) - base;
+            renovex::spaceNeeded(run.fixture.scripted.platform(), kInstallation, onlyProgram) - base;
         EXPECT_GE(need, c.atLeast);
         EXPECT_LE(need, c.atMost);
         if (c.compressed == szdd) {

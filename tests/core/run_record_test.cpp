@@ -215,7 +215,7 @@ TEST(RunRecordText, ATornLineIsEndedBeforeTheNextAppend) {
     const std::string torn = record::format(record::Convertido{"DadosCli.lpd", {10, 2}, {8, 3}, 0}).substr(0, 20);
     scripted.writeFile(folder + "\\Renovex.log", testsupport::bytesOf(first + torn));
 
-    renovex::RunRecord record(scripted.platform(), folder);
+    renovex::RunRecord record(scripted.platform(), renovex::InstallationFolder(folder));
     const RecordedUpdate& before = record.read();
     EXPECT_EQ(before.runs, 1);
     EXPECT_TRUE(before.conversions.empty());
@@ -229,7 +229,7 @@ TEST(RunRecordText, ATornLineIsEndedBeforeTheNextAppend) {
     ASSERT_EQ(parsed.events.size(), 3u);
     EXPECT_EQ(parsed.events[1], (record::Event{record::Cortada{}}));
     EXPECT_EQ(parsed.events[2], (record::Event{record::Inicio{"06/03/2001", folder, "1.1.0"}}));
-    EXPECT_EQ(renovex::RunRecord(scripted.platform(), folder).read().runs, 2);
+    EXPECT_EQ(renovex::RunRecord(scripted.platform(), renovex::InstallationFolder(folder)).read().runs, 2);
 }
 
 // A line that fails its checksum is damage wherever it stands, unless it is

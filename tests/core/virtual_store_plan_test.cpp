@@ -73,18 +73,19 @@ TEST(RetirePlan, OnlyTheRecordedCopyIsRenamedAndOnlyOnce) {
 TEST(VirtualStoreSpace, TheLiveCopiesAreCountedNotTheStaleOnes) {
     testsupport::ScriptedPlatform scripted;
     const std::string folder = "C:\\Loja";
+    const renovex::InstallationFolder installation{folder};
     scripted.writeFile(folder + "\\DadosCli.lpd", std::vector<std::uint8_t>(375, 0));
     renovex::RecordedUpdate nothing;
-    const std::int64_t stale = renovex::spaceNeeded(scripted.platform(), folder, nothing);
+    const std::int64_t stale = renovex::spaceNeeded(scripted.platform(), installation, nothing);
     const std::int64_t clients = 375 * 3000;
     const std::int64_t live =
-        renovex::spaceNeeded(scripted.platform(), folder, nothing, {{"DadosCli.lpd", clients}});
+        renovex::spaceNeeded(scripted.platform(), installation, nothing, {{"DadosCli.lpd", clients}});
     // The copy itself, and the converted file at 347 bytes for each of its 3000 records.
     EXPECT_GE(live - stale, clients + 347 * 3000 - 347);
     renovex::RecordedUpdate broughtIn;
     broughtIn.partsDone.insert(renovex::part::kBringIn.name);
     const std::int64_t afterBringingIn =
-        renovex::spaceNeeded(scripted.platform(), folder, broughtIn, {{"DadosCli.lpd", clients}});
+        renovex::spaceNeeded(scripted.platform(), installation, broughtIn, {{"DadosCli.lpd", clients}});
     EXPECT_LT(afterBringingIn, live);
     EXPECT_GE(live - afterBringingIn, clients);
 }

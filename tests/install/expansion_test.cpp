@@ -123,7 +123,9 @@ struct ExpansionFixture {
             return result;
         });
     }
-    void expand() { renovex::expandeArquivo(scripted.platform(), folder, compressed, "Lumitape.exe"); }
+    void expand() {
+        renovex::expandeArquivo(scripted.platform(), renovex::InstallationFolder(folder), compressed, "Lumitape.exe");
+    }
 
     ScriptedPlatform scripted;
     std::string folder;

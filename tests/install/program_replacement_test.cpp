@@ -24,6 +24,7 @@ using testsupport::bytesOf;
 using testsupport::ScriptedPlatform;
 
 const std::string kLoja = "C:\\Loja";
+const renovex::InstallationFolder kInstallation{kLoja};
 const std::string kPacote = "C:\\Pacote";
 const Bytes kOldProgram = bytesOf("MZ programa 1.1.0");
 const Bytes kNewProgram = bytesOf("MZ programa 1.2.1");
@@ -73,7 +74,7 @@ struct Replacement {
     }
     bool run() {
         renovex::RunRecord record(scripted.platform());
-        return renovex::atualizaPrograma(scripted.platform(), progress, kLoja, record);
+        return renovex::atualizaPrograma(scripted.platform(), progress, kInstallation, record);
     }
 
     std::set<std::string> installationFiles() const {
@@ -273,7 +274,7 @@ TEST(AtualizaPrograma, RetryRepeatsTheFailedStepAndAFailedReportIsGuardedToo) {
     Replacement again;
     again.scripted.answer(Answer::Retry);
     renovex::RunRecord record(again.scripted.platform());
-    renovex::atualizaPrograma(again.scripted.platform(), progress, kLoja, record);
+    renovex::atualizaPrograma(again.scripted.platform(), progress, kInstallation, record);
     EXPECT_EQ(again.scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine(errorDialog("Memória insuficiente"), Answer::Retry)}));
     EXPECT_EQ(progress.statuses, kAllReports);

@@ -26,6 +26,8 @@ using testsupport::shellLinkLine;
 
 const MessageBox kQuestion{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
                            Buttons::YesNo, Icon::Question, DefaultButton::First};
+const renovex::InstallationFolder kLoja{"C:\\Loja"};
+const renovex::InstallationFolder kMinhaLoja{"C:\\Minha Loja"};
 
 MessageBox refusedLink(const std::string& name) {
     return {"Não foi possivel criar o link para " + name, "Erro", Buttons::AbortRetryIgnore, Icon::Exclamation,
@@ -109,14 +111,14 @@ INSTANTIATE_TEST_SUITE_P(Platforms, WhichLinks,
 TEST(CriaAtalhoInicio, NoMakesNoLinkAndShowsNothingMore) {
     ScriptedPlatform scripted;
     scripted.answer(Answer::No);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
     EXPECT_EQ(scripted.transcript(), (std::vector<std::string>{boxLine(kQuestion, Answer::No)}));
 }
 
 TEST(CriaAtalhoInicio, YesWithShellLinksMakesOneLinkToTheProgramFile) {
     ScriptedPlatform scripted;
     scripted.answer(Answer::Yes);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kMinhaLoja));
     EXPECT_EQ(shellAndBoxes(scripted),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes),
                                         shellLinkLine("Iniciar", "Lumitape", "C:\\Minha Loja\\Lumitape.exe", "", 1)}));
@@ -129,7 +131,7 @@ TEST(CriaAtalhoInicio, RefusedLinkOffersRetryAndIgnoreEndsTheAttemptSilently) {
     scripted.answer(Answer::Yes);
     scripted.answer(Answer::Retry);
     scripted.answer(Answer::Ignore);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
     const std::string call = shellLinkLine("Iniciar", "Lumitape", "C:\\Loja\\Lumitape.exe", "", 0);
     EXPECT_EQ(shellAndBoxes(scripted),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes), call,
@@ -145,7 +147,7 @@ TEST(CriaAtalhoInicio, RefusedLinkThenRetrySucceedsAndAbortIsReported) {
         scripted.setShellLinkResults({0, 7});
         scripted.answer(Answer::Yes);
         scripted.answer(second);
-        EXPECT_EQ(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"), second == Answer::Retry);
+        EXPECT_EQ(renovex::criaAtalhoInicio(scripted.platform(), kLoja), second == Answer::Retry);
         EXPECT_EQ(scripted.calls("fCreateShellLink"), second == Answer::Retry ? 2u : 1u);
         EXPECT_TRUE(scripted.allAnswersUsed());
         EXPECT_EQ(scripted.transcriptOf("box").size(), 2u);
@@ -156,12 +158,12 @@ TEST(CriaAtalhoInicio, FailuresOfTheShellReachTheCaller) {
     ScriptedPlatform scripted;
     scripted.failOn("fCreateShellLink", "", 1, false, Failure(ErrorNumber::DllNotFound));
     scripted.answer(Answer::Yes);
-    EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja")), Failure);
+    EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), kLoja)), Failure);
     EXPECT_EQ(scripted.transcriptOf("box"), (std::vector<std::string>{boxLine(kQuestion, Answer::Yes)}));
 
     // What the sequence's Retry does: the whole step again, question first.
     scripted.answer(Answer::Yes);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
     EXPECT_EQ(scripted.transcriptOf("box"),
               (std::vector<std::string>{boxLine(kQuestion, Answer::Yes), boxLine(kQuestion, Answer::Yes)}));
     EXPECT_EQ(scripted.calls("fCreateShellLink"), 2u);
@@ -212,7 +214,7 @@ TEST(ProgramManager, TheItemIsAddedWithTheShortPathAndExactCommands) {
     scripted.writeFile("C:\\Minha Loja\\Lumitape.exe", {});
     scripted.setShortPath("C:\\Minha Loja\\Lumitape.exe", "C:\\MINHAL~1\\LUMITAPE.EXE");
     scripted.answer(Answer::Yes);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Minha Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kMinhaLoja));
     EXPECT_EQ(withoutBoxes(scripted), conversation("[AddItem(C:\\MINHAL~1\\LUMITAPE.EXE ,Lumitape,,,)]"));
     EXPECT_EQ(scripted.calls("fCreateShellLink"), 0u);
     EXPECT_EQ(scripted.mousePointer(), platform::MousePointer::Default);
@@ -226,7 +228,7 @@ TEST(ProgramManager, TheTopicIsTriedAgainWithEventsBetween) {
     for (int occurrence = 1; occurrence <= 3; ++occurrence)
         scripted.failOn("setLinkTopic", "PROGMAN", occurrence, false, Failure(ErrorNumber::DeviceUnavailable));
     scripted.answer(Answer::Yes);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
     EXPECT_EQ(withoutBoxes(scripted), conversation("[AddItem(C:\\LOJA\\LUMITAPE.EXE ,Lumitape,,,)]", 3));
 }
 
@@ -241,7 +243,7 @@ TEST(ProgramManager, AConversationThatNeverOpensIsReportedAfterTwentyAttempts) {
         scripted.failOn(operation, "", 1, true, Failure(ErrorNumber::DeviceUnavailable));
     scripted.answer(Answer::Yes);
     try {
-        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
         ADD_FAILURE() << "a conversation that never opened was taken for a made item";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), ErrorNumber::DeviceUnavailable);
@@ -266,7 +268,7 @@ TEST(ProgramManager, ARefusedCommandIsReportedOnceTheConversationIsClosed) {
         scripted.setShortPath("C:\\Loja\\Lumitape.exe", "C:\\LOJA\\LUMITAPE.EXE");
         scripted.failOn("linkExecute", refused, 1, false, Failure(ErrorNumber::DeviceUnavailable));
         scripted.answer(Answer::Yes);
-        EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja")), Failure);
+        EXPECT_THROW(static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), kLoja)), Failure);
         const std::vector<std::string> dde = scripted.transcriptOf("dde");
         ASSERT_GE(dde.size(), 2u);
         EXPECT_EQ(dde[dde.size() - 2], "dde: mode 0");
@@ -282,7 +284,7 @@ TEST(ProgramManager, AProgramFileWithoutAShortFormIsAFailureOfTheStep) {
     scripted.makeFolder("C:\\Loja");
     scripted.answer(Answer::Yes);
     try {
-        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), "C:\\Loja"));
+        static_cast<void>(renovex::criaAtalhoInicio(scripted.platform(), kLoja));
         ADD_FAILURE() << "no failure without a short form";
     } catch (const Failure& failure) {
         EXPECT_EQ(failure.number(), ErrorNumber::FileNotFound);
@@ -299,7 +301,7 @@ TEST(ProgramManager, APathThatCouldEndTheCommandIsQuoted) {
     scripted.writeFile(folder + "\\Lumitape.exe", {});
     scripted.setShortPath(folder + "\\Lumitape.exe", folder + "\\Lumitape.exe");
     scripted.answer(Answer::Yes);
-    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), folder));
+    EXPECT_TRUE(renovex::criaAtalhoInicio(scripted.platform(), renovex::InstallationFolder(folder)));
     EXPECT_EQ(withoutBoxes(scripted),
               conversation("[AddItem(\"C:\\Loja, (nova)][DeleteGroup(Iniciar)]\\Lumitape.exe \",Lumitape,,,)]"));
 }

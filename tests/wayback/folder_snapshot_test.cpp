@@ -71,7 +71,7 @@ TEST_P(FolderLook, OpensNoFileThePlanDoesNotRead) {
     testsupport::ScriptedPlatform scripted;
     waybacktest::placeOn(scripted, GetParam().folder);
     const renovex::FolderSnapshot looked =
-        renovex::takeFolderSnapshot(scripted.platform().files, waybacktest::kPlannedFolder, GetParam().recorded);
+        renovex::takeFolderSnapshot(scripted.platform().files, waybacktest::kPlannedInstallation, GetParam().recorded);
     EXPECT_EQ(scripted.calls("openForReading", GetParam().neverOpened), 0u);
     EXPECT_EQ(looked.contents.count(GetParam().neverOpened), 0u);
 }
@@ -85,7 +85,7 @@ TEST(FolderLook, KeepsAReadFailureForThePlanToJudge) {
     const Folder folder{{{"Lumitape110.bin", kProgramBefore}, {"Lumitape.exe", kProgramAfter}}, {"Lumitape110.bin"}};
     waybacktest::placeOn(scripted, folder);
     const renovex::FolderSnapshot looked = renovex::takeFolderSnapshot(
-        scripted.platform().files, waybacktest::kPlannedFolder,
+        scripted.platform().files, waybacktest::kPlannedInstallation,
         programReplacedAndHistoryMade([](renovex::RecordedWayBack&) {}));
     const renovex::ReadFailure denied{platform::ErrorNumber::PermissionDenied, "Permissão negada"};
     EXPECT_EQ(looked.contents.at("Lumitape110.bin"), renovex::Looked<renovex::FileState>(denied));

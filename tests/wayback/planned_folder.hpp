@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/checksum.hpp"
+#include "common/installation_folder.hpp"
 #include "common/update_files.hpp"
 #include "platform/failure.hpp"
 #include "support/record_fixture.hpp"
@@ -19,6 +20,7 @@ namespace waybacktest {
 using testsupport::Bytes;
 
 inline const std::string kPlannedFolder = "C:\\Loja";
+inline const renovex::InstallationFolder kPlannedInstallation{kPlannedFolder};
 
 // What reading a file that cannot be read meets here.
 inline platform::Failure unreadableFailure() {

@@ -283,7 +283,7 @@ TEST_P(WayBackPlanCase, FromTheWayBacksOwnLookAtTheFolder) {
     testsupport::ScriptedPlatform scripted;
     waybacktest::placeOn(scripted, GetParam().folder);
     const renovex::FolderSnapshot looked =
-        renovex::takeFolderSnapshot(scripted.platform().files, waybacktest::kPlannedFolder, GetParam().recorded);
+        renovex::takeFolderSnapshot(scripted.platform().files, waybacktest::kPlannedInstallation, GetParam().recorded);
     const WayBackPlan planned = renovex::planWayBack(looked, GetParam().recorded);
     EXPECT_EQ(planned, GetParam().planned) << describe(planned);
 }

@@ -16,13 +16,13 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 
 }  // namespace
 
-RecordFile::RecordFile(platform::FileSystem& files, std::string installationFolder)
+RecordFile::RecordFile(platform::FileSystem& files, InstallationFolder installationFolder)
     : files_(files), folder_(std::move(installationFolder)) {}
 
 RecordFile::RecordFile(platform::FileSystem& files) : files_(files) {}
 
 std::string RecordFile::path() const {
-    return folder_ ? *folder_ + "\\" + kRunRecordFileName : std::string("(memória)");
+    return folder_ ? folder_->file(kRunRecordFileName) : std::string("(memória)");
 }
 
 bool RecordFile::exists() {
@@ -76,7 +76,7 @@ void RecordFile::appendToTheDisk(const std::string& lines) {
     file->write(length + 1, std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     file->flush();
     file->close();
-    if (created) files_.syncFolder(*folder_);
+    if (created) files_.syncFolder(folder_->path());
 }
 
 }  // namespace renovex

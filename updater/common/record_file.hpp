@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "platform/failure.hpp"
 #include "platform/files.hpp"
 
@@ -14,7 +15,7 @@ namespace renovex {
 class RecordFile {
 public:
     // The record in the installation folder.
-    RecordFile(platform::FileSystem& files, std::string installationFolder);
+    RecordFile(platform::FileSystem& files, InstallationFolder installationFolder);
     // A record kept in memory only.
     explicit RecordFile(platform::FileSystem& files);
 
@@ -34,7 +35,7 @@ private:
     void appendToTheDisk(const std::string& lines);
 
     platform::FileSystem& files_;
-    std::optional<std::string> folder_;
+    std::optional<InstallationFolder> folder_;
     std::string memory_;
 };
 

@@ -22,7 +22,7 @@ RunRecord::RetryDecision askTheOperator(platform::Dialogs& dialogs) {
 
 }  // namespace
 
-RunRecord::RunRecord(platform::Platform& platform, std::string installationFolder)
+RunRecord::RunRecord(platform::Platform& platform, InstallationFolder installationFolder)
     : file_(platform.files, std::move(installationFolder)), retry_(askTheOperator(platform.dialogs)) {}
 
 RunRecord::RunRecord(platform::Platform& platform) : file_(platform.files), retry_(askTheOperator(platform.dialogs)) {}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/record_events.hpp"
 #include "common/record_file.hpp"
 #include "common/record_fold.hpp"
@@ -33,7 +34,7 @@ public:
     using RetryDecision = std::function<bool(const std::string& recordPath, const platform::Failure&)>;
 
     // The record in the installation folder.
-    RunRecord(platform::Platform& platform, std::string installationFolder);
+    RunRecord(platform::Platform& platform, InstallationFolder installationFolder);
     // A record kept in memory only: a procedure run on its own (tests).
     explicit RunRecord(platform::Platform& platform);
 

@@ -82,7 +82,7 @@ void ClsAtualiza::salvaDataLivrosCx() {
     const auto step = [&guard](const std::function<void()>& body) { return guard.proceed(body); };
 
     for (std::size_t index = 0; index < kCashPositionFiles.size(); ++index) {
-        const std::string path = folder_ + "\\" + kCashPositionFiles[index];
+        const std::string path = folder_.file(kCashPositionFiles[index]);
         std::unique_ptr<platform::RecordFile> file;
         // Abort: the handle closes as it goes out of scope.
         if (!step([&] { file = platform_.files.openRecordFile(path, kCashDateRecordLength); })) return;

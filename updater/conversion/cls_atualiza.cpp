@@ -4,7 +4,7 @@
 
 namespace renovex {
 
-ClsAtualiza::ClsAtualiza(platform::Platform& platform, ProgressReport& progress, std::string installationFolder)
+ClsAtualiza::ClsAtualiza(platform::Platform& platform, ProgressReport& progress, InstallationFolder installationFolder)
     : platform_(platform), progress_(progress), folder_(std::move(installationFolder)) {}
 
 }  // namespace renovex

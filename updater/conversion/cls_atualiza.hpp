@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
 #include "common/run_record.hpp"
 #include "common/update_files.hpp"
@@ -17,7 +18,7 @@ namespace renovex {
 
 class ClsAtualiza {
 public:
-    ClsAtualiza(platform::Platform& platform, ProgressReport& progress, std::string installationFolder);
+    ClsAtualiza(platform::Platform& platform, ProgressReport& progress, InstallationFolder installationFolder);
 
     // Converts the cash file through Caixa.x, keeping the old file as Caixa.ant.
     // As each conversion pass: left alone when an earlier run finished it,
@@ -44,7 +45,7 @@ private:
 
     platform::Platform& platform_;
     ProgressReport& progress_;
-    std::string folder_;
+    InstallationFolder folder_;
     std::array<std::uint8_t, kOldCashLength> oldCash_{};
     std::array<std::uint8_t, kNewCashLength> newCash_{};
     std::array<std::array<std::uint8_t, kCashDateRecordLength>, kCashPositionFiles.size()> dateRecords_{};

@@ -29,7 +29,7 @@ const std::vector<PassDefinition>& conversionPasses() {
 ConversionDriver::ConversionDriver(platform::Platform& platform, ProgressReport& progress)
     : platform_(platform), progress_(progress), buffers_(conversionPasses().size()) {}
 
-void ConversionDriver::atualizaArquivos(const std::string& installationFolder, RunRecord& record) {
+void ConversionDriver::atualizaArquivos(const InstallationFolder& installationFolder, RunRecord& record) {
     TextCleaner cleaner(platform_.dialogs);
     MemoStore memos(platform_.files, platform_.dialogs, installationFolder);
     PassServices services{platform_, progress_, cleaner, memos, record};

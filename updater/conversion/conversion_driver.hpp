@@ -23,7 +23,7 @@ public:
     ConversionDriver(platform::Platform& platform, ProgressReport& progress);
     // Conversions an earlier run finished are left alone; one it left halfway
     // is finished, or converted again from its original.
-    void atualizaArquivos(const std::string& installationFolder, RunRecord& record);
+    void atualizaArquivos(const InstallationFolder& installationFolder, RunRecord& record);
 
 private:
     platform::Platform& platform_;

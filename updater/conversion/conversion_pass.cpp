@@ -36,7 +36,8 @@ namespace {
 
 class Pass {
 public:
-    Pass(PassServices& services, const std::string& folder, const PassDefinition& definition, PassBuffers& buffers)
+    Pass(PassServices& services, const InstallationFolder& folder, const PassDefinition& definition,
+         PassBuffers& buffers)
         : services_(services),
           files_(services.platform.files),
           guard_(services.platform.dialogs, errorDialog()),
@@ -68,7 +69,7 @@ private:
 
     bool openFiles() {
         return step([&] { data_ = files_.openRecordFile(source_.path, definition_.oldLength); }) &&
-               step([&] { tempPath_ = folder_ + "\\" + temporaryNameOf(definition_.baseName); }) &&
+               step([&] { tempPath_ = folder_.file(temporaryNameOf(definition_.baseName)); }) &&
                // Emptied on opening: records of an interrupted earlier run
                // must never slip into the converted file.
                step([&] { temp_ = files_.openRecordFile(tempPath_, definition_.newLength, true); }) &&
@@ -153,7 +154,7 @@ private:
     PassServices& services_;
     platform::FileSystem& files_;
     Guard guard_;
-    const std::string& folder_;
+    const InstallationFolder& folder_;
     const PassDefinition& definition_;
     PassBuffers& buffers_;
     std::unique_ptr<platform::RecordFile> data_;
@@ -166,7 +167,7 @@ private:
 
 }  // namespace
 
-void converteArquivo(PassServices& services, const std::string& installationFolder, const PassDefinition& pass,
+void converteArquivo(PassServices& services, const InstallationFolder& installationFolder, const PassDefinition& pass,
                      PassBuffers& buffers) {
     Pass(services, installationFolder, pass, buffers).run();
 }

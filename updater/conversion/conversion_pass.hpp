@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
 #include "common/run_record.hpp"
 #include "conversion/record_converter.hpp"
@@ -52,7 +53,7 @@ struct PassServices {
 
 // Handles every failure of its own steps with the error dialog; a failure
 // raised while handling one (the dialog itself failing) escapes.
-void converteArquivo(PassServices& services, const std::string& installationFolder, const PassDefinition& pass,
+void converteArquivo(PassServices& services, const InstallationFolder& installationFolder, const PassDefinition& pass,
                      PassBuffers& buffers);
 
 }  // namespace renovex

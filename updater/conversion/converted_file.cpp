@@ -24,14 +24,14 @@ void flushAndClose(std::unique_ptr<platform::RecordFile>& converted, std::unique
     }
 }
 
-ConvertedFileNames::ConvertedFileNames(const std::string& folderPath, const std::string& base,
+ConvertedFileNames::ConvertedFileNames(const InstallationFolder& installation, const std::string& base,
                                        const std::string& extension)
-    : folder(folderPath),
+    : folder(installation),
       dataName(base + "." + extension),
       backupName(backupNameOf(base)),
-      data(folderPath + "\\" + dataName),
-      converted(folderPath + "\\" + temporaryNameOf(base)),
-      backup(folderPath + "\\" + backupName) {}
+      data(installation.file(dataName)),
+      converted(installation.file(temporaryNameOf(base))),
+      backup(installation.file(backupName)) {}
 
 namespace {
 
@@ -85,7 +85,9 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     case ConversionAction::Skip: return std::nullopt;
     case ConversionAction::MarkDone:
         // The renames happened; their names reach the disk before the record says so.
-        if (guard.run([&] { files.syncFolder(names.folder); }) == StepResult::Done) record.partDone(names.name());
+        if (guard.run([&] { files.syncFolder(names.folder.path()); }) == StepResult::Done) {
+            record.partDone(names.name());
+        }
         return std::nullopt;
     case ConversionAction::FinishRenames:
         putInPlace(guard, platform, record, names, plan.fromBackup, true);
@@ -160,7 +162,7 @@ bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, c
     }
     if (!fromBackup && !guard.proceed([&] { files.rename(names.data, names.backup); })) return false;
     if (!guard.proceed([&] { files.rename(names.converted, names.data); })) return false;
-    if (!guard.proceed([&] { files.syncFolder(names.folder); })) return false;
+    if (!guard.proceed([&] { files.syncFolder(names.folder.path()); })) return false;
     bool inPlace = false;
     const StepResult looked = guard.run([&] {
         inPlace = !fileExists(files, names.converted) && fileExists(files, names.data) && fileExists(files, names.backup);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "common/update_files.hpp"
 #include "platform/platform.hpp"
@@ -25,8 +26,8 @@ void flushAndClose(std::unique_ptr<platform::RecordFile>& converted, std::unique
 // The names and paths of one converted file.
 struct ConvertedFileNames {
     // base "DadosCli", extension "lpd"
-    ConvertedFileNames(const std::string& folder, const std::string& base, const std::string& extension);
-    std::string folder;
+    ConvertedFileNames(const InstallationFolder& folder, const std::string& base, const std::string& extension);
+    InstallationFolder folder;
     std::string dataName;    // "DadosCli.lpd", as the record knows it
     std::string backupName;  // "DadosCli.ant"
     std::string data;        // "...\DadosCli.lpd"

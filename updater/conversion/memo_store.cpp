@@ -59,7 +59,7 @@ ErrorPolicy saveFailureBox(std::function<void()> closeFiles) {
 }
 }  // namespace
 
-MemoStore::MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, std::string installationFolder)
+MemoStore::MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, InstallationFolder installationFolder)
     : files_(files),
       folder_(std::move(installationFolder)),
       guard_(dialogs, saveFailureBox([this] { closeFiles(); })) {}
@@ -76,16 +76,16 @@ void MemoStore::closeFiles() noexcept {
 
 MemoStore::Lengths MemoStore::lengths() {
     forgetClosedFiles();
-    return {texts_.open() ? texts_.length : lengthOrZero(files_, folder_ + "\\" + kMemoTextsName),
-            index_.open() ? index_.length : lengthOrZero(files_, folder_ + "\\" + kMemoIndexName)};
+    return {texts_.open() ? texts_.length : lengthOrZero(files_, folder_.file(kMemoTextsName)),
+            index_.open() ? index_.length : lengthOrZero(files_, folder_.file(kMemoIndexName))};
 }
 
 void MemoStore::truncateTo(const Lengths& lengths) {
     // Cut by name, with no handle of the store's left open on either file.
     closeFiles();
     const Lengths now = this->lengths();
-    if (now.texts > lengths.texts) files_.truncate(folder_ + "\\" + kMemoTextsName, lengths.texts);
-    if (now.index > lengths.index) files_.truncate(folder_ + "\\" + kMemoIndexName, lengths.index);
+    if (now.texts > lengths.texts) files_.truncate(folder_.file(kMemoTextsName), lengths.texts);
+    if (now.index > lengths.index) files_.truncate(folder_.file(kMemoIndexName), lengths.index);
 }
 
 void MemoStore::flushToDisk() {
@@ -94,12 +94,12 @@ void MemoStore::flushToDisk() {
         if (texts_.open()) {
             texts_.file->flush();
         } else {
-            flushAndClose(files_.openByteFile(folder_ + "\\" + kMemoTextsName));
+            flushAndClose(files_.openByteFile(folder_.file(kMemoTextsName)));
         }
         if (index_.open()) {
             index_.file->flush();
         } else {
-            flushAndClose(files_.openRecordFile(folder_ + "\\" + kMemoIndexName, kIndexRecordLength));
+            flushAndClose(files_.openRecordFile(folder_.file(kMemoIndexName), kIndexRecordLength));
         }
     } catch (const platform::Failure&) {
         // A retry puts the files on the disk through fresh handles.
@@ -156,7 +156,8 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         forgetClosedFiles();
         // The steps, and what a failure at each leaves behind, are those of
         // a save that opens both files itself; only the opens are kept.
-        const std::int64_t indexLength = index_.open() ? index_.length : files_.fileLength(folder_ + "\\" + kMemoIndexName);
+        const std::int64_t indexLength =
+            index_.open() ? index_.length : files_.fileLength(folder_.file(kMemoIndexName));
         double next = std::nearbyint(static_cast<double>(indexLength) / kIndexRecordLength + 1);
         memoNumber = toInt32(next);
 
@@ -165,7 +166,7 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         }
         const auto textLength = static_cast<std::int32_t>(text.size());
         if (!texts_.open()) {
-            texts_.file = files_.openByteFile(folder_ + "\\" + kMemoTextsName);
+            texts_.file = files_.openByteFile(folder_.file(kMemoTextsName));
             texts_.length = texts_.file->length();
         }
         std::int32_t position = toInt32(static_cast<double>(texts_.length) + 1);
@@ -175,7 +176,7 @@ void MemoStore::salvaMemo(std::int32_t& memoNumber, std::string& text) {
         texts_.length = std::max(texts_.length, std::int64_t{position} - 1 + textLength);
 
         if (!index_.open()) {
-            index_.file = files_.openRecordFile(folder_ + "\\" + kMemoIndexName, kIndexRecordLength);
+            index_.file = files_.openRecordFile(folder_.file(kMemoIndexName), kIndexRecordLength);
             index_.length = indexLength;
         }
         std::uint8_t entry[kIndexRecordLength] = {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "platform/dialogs.hpp"
 #include "platform/files.hpp"
 
@@ -15,7 +16,7 @@ namespace renovex {
 
 class MemoStore {
 public:
-    MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, std::string installationFolder);
+    MemoStore(platform::FileSystem& files, platform::Dialogs& dialogs, InstallationFolder installationFolder);
 
     // memoNumber is 0 on entry. Trims spaces (0x20 only) from both ends of
     // text, in place; an empty result leaves memoNumber at 0 and touches no
@@ -82,7 +83,7 @@ private:
     void closeFiles() noexcept;
 
     platform::FileSystem& files_;
-    std::string folder_;
+    InstallationFolder folder_;
     // A failed save's box, with the files closed before it.
     Guard guard_;
     KeptFile<platform::ByteFile> texts_;

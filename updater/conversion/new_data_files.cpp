@@ -21,13 +21,13 @@ constexpr std::array<float, kNewDataFiles.size()> kProgressAfter = {0.1f, 0.2f, 
 // "criado NAME" for each file about to be made, before any is: the way back
 // removes only what this update made, and a file made without its line
 // would stay behind. False when the operator chose Abort.
-bool recordFilesToMake(Guard& guard, platform::FileSystem& files, const std::string& installationFolder,
+bool recordFilesToMake(Guard& guard, platform::FileSystem& files, const InstallationFolder& installationFolder,
                        RunRecord& record) {
     std::vector<record::Event> lines;
     const bool goOn = guard.proceed([&] {
         lines.clear();
         for (const char* name : kNewDataFiles) {
-            if (!pathExists(files, installationFolder + "\\" + name)) lines.push_back(record::Criado{name});
+            if (!pathExists(files, installationFolder.file(name))) lines.push_back(record::Criado{name});
         }
     });
     if (goOn) record.write(lines);
@@ -51,7 +51,7 @@ void criaArquivo(platform::Platform& platform, const std::string& fullName) {
     }));
 }
 
-void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
+void criaArquivos(platform::Platform& platform, ProgressReport& progress, const InstallationFolder& installationFolder,
                   RunRecord& record) {
     Guard guard(platform.dialogs, errorDialog());
     if (!guard.proceed([&] { progress.setLabel(part::kNewFiles.label); })) return;
@@ -59,7 +59,7 @@ void criaArquivos(platform::Platform& platform, ProgressReport& progress, const 
     if (!recordFilesToMake(guard, platform.files, installationFolder, record)) return;
     for (std::size_t i = 0; i < kNewDataFiles.size(); ++i) {
         std::string fullName;
-        if (!guard.proceed([&] { fullName = installationFolder + "\\" + kNewDataFiles[i]; })) return;
+        if (!guard.proceed([&] { fullName = installationFolder.file(kNewDataFiles[i]); })) return;
         if (!guard.proceed([&] { criaArquivo(platform, fullName); })) return;
         if (!guard.proceed([&] { progress.updtStatus(kProgressAfter[i]); })) return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
@@ -11,7 +12,7 @@ namespace renovex {
 // A file that is already there is kept as it is: a second run must not wipe
 // what the new version has stored since the first. With a run record, the
 // files to be made are recorded ("criado NAME") before any is made.
-void criaArquivos(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
+void criaArquivos(platform::Platform& platform, ProgressReport& progress, const InstallationFolder& installationFolder,
                   RunRecord& record);
 
 // CriaArquivo: one empty file; its failures are put to the operator with

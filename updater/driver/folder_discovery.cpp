@@ -2,6 +2,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 
 namespace renovex {
@@ -19,13 +20,13 @@ void showInvalidFolder(platform::Dialogs& dialogs) {
 enum class TestOutcome { Found, NotFound, Ended };
 
 // Ignore after a failed test takes the candidate as found.
-TestOutcome testClientFile(platform::Platform& platform, Guard& guard, const std::string& candidate) {
+TestOutcome testClientFile(platform::Platform& platform, Guard& guard, const InstallationFolder& candidate) {
     bool found = false;
     // A run cut short between the client file's renames leaves no client
     // file, but its record says the folder is the installation.
     switch (guard.run([&] {
-        found = fileExists(platform.files, candidate + "\\" + kClientsFile.name) ||
-                fileExists(platform.files, candidate + "\\" + kRunRecordFileName);
+        found = fileExists(platform.files, candidate.file(kClientsFile.name)) ||
+                fileExists(platform.files, candidate.file(kRunRecordFileName));
     })) {
     case StepResult::Done: return found ? TestOutcome::Found : TestOutcome::NotFound;
     case StepResult::Ignored: return TestOutcome::Found;
@@ -64,12 +65,12 @@ std::string pegaCaminho(platform::Platform& platform) {
 std::string procuraPasta(platform::Platform& platform) {
     Guard guard(platform.dialogs, errorDialog());
     std::string candidate = kDefaultFolder1;
-    TestOutcome outcome = testClientFile(platform, guard, candidate);
+    TestOutcome outcome = testClientFile(platform, guard, InstallationFolder(candidate));
     if (outcome == TestOutcome::Found) return candidate;
     if (outcome == TestOutcome::Ended) return {};
     candidate = kDefaultFolder2;
     for (;;) {
-        outcome = testClientFile(platform, guard, candidate);
+        outcome = testClientFile(platform, guard, InstallationFolder(candidate));
         if (outcome == TestOutcome::Found) return candidate;
         if (outcome == TestOutcome::Ended) return {};
         // Ignore after a failed choice tests the previous candidate again.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -20,10 +21,10 @@ enum class FolderClaim {
 // so in a box titled title and gives HeldElsewhere. A failure to take it
 // meets the error dialog: Repetir tries again, Ignorar goes on without the
 // hold, Anular gives Stopped.
-FolderClaim claimFolder(platform::Platform& platform, const std::string& folder, const std::string& title,
+FolderClaim claimFolder(platform::Platform& platform, const InstallationFolder& folder, const std::string& title,
                         std::unique_ptr<platform::FolderHold>& hold);
 
 // The text of that box.
-std::string heldElsewhereText(const std::string& folder);
+std::string heldElsewhereText(const InstallationFolder& folder);
 
 }  // namespace renovex

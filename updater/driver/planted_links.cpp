@@ -14,10 +14,10 @@ using platform::MessageBox;
 
 namespace {
 
-std::string plantedLinksText(const std::string& folder, const std::vector<std::string>& names) {
+std::string plantedLinksText(const InstallationFolder& folder, const std::vector<std::string>& names) {
     std::string text = "Na pasta abaixo há atalhos (links) ou outros itens que não são arquivos comuns com nomes de "
                        "arquivos do Lumitape:\n" +
-                       folder + "\n\n";
+                       folder.path() + "\n\n";
     for (const std::string& name : names) text += "- " + name + "\n";
     text += "\nO programa não grava nem lê através deles. Nenhum arquivo foi alterado. Remova-os da pasta (ou "
             "ponha no lugar os arquivos verdadeiros) e escolha Repetir; Cancelar encerra sem alterar nada.";
@@ -48,11 +48,11 @@ std::vector<std::string> namesARunMayTouch() {
     return names;
 }
 
-std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, const std::string& folder) {
+std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, const InstallationFolder& folder) {
     std::vector<std::string> found;
     for (const std::string& name : namesARunMayTouch()) {
         try {
-            if (!isOrdinaryFile(files.attributes(folder + "\\" + name))) found.push_back(name);
+            if (!isOrdinaryFile(files.attributes(folder.file(name)))) found.push_back(name);
         } catch (const platform::Failure&) {
             // Missing, or not to be looked at: the run's own steps meet it
             // then, and never through a link.
@@ -61,7 +61,7 @@ std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, cons
     return found;
 }
 
-bool noPlantedLinks(platform::Platform& platform, const std::string& folder, const std::string& title) {
+bool noPlantedLinks(platform::Platform& platform, const InstallationFolder& folder, const std::string& title) {
     for (;;) {
         const std::vector<std::string> found = namesNotOrdinaryFiles(platform.files, folder);
         if (found.empty()) return true;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -21,10 +22,10 @@ std::vector<std::string> namesARunMayTouch();
 
 // Those of the names under which the folder holds something that is not an
 // ordinary file or folder.
-std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, const std::string& folder);
+std::vector<std::string> namesNotOrdinaryFiles(platform::FileSystem& files, const InstallationFolder& folder);
 
 // Until the folder holds none: a box names them, Repetir looks again, and
 // Cancelar gives false (nothing was changed).
-bool noPlantedLinks(platform::Platform& platform, const std::string& folder, const std::string& title);
+bool noPlantedLinks(platform::Platform& platform, const InstallationFolder& folder, const std::string& title);
 
 }  // namespace renovex

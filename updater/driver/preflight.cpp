@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/update_files.hpp"
 #include "conversion/conversion_pass.hpp"
 #include "driver/update_texts.hpp"
@@ -52,8 +53,8 @@ MessageBox retryBox(std::string text) {
     return MessageBox{std::move(text), kUpdateTitle, Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First};
 }
 
-std::string spaceText(const std::string& folder, std::int64_t needed, std::int64_t free) {
-    return "Não há espaço suficiente no disco para atualizar o Lumitape desta pasta:\n" + folder +
+std::string spaceText(const InstallationFolder& folder, std::int64_t needed, std::int64_t free) {
+    return "Não há espaço suficiente no disco para atualizar o Lumitape desta pasta:\n" + folder.path() +
            "\n\nEspaço necessário: " + megabytesText(needed, true) + "\nEspaço livre: " + megabytesText(free, false) +
            "\n\nNenhum arquivo foi alterado. Libere espaço neste disco (apague arquivos que não usa mais, "
            "esvazie a Lixeira) e escolha Repetir. Cancelar encerra sem alterar nada.";
@@ -62,7 +63,7 @@ std::string spaceText(const std::string& folder, std::int64_t needed, std::int64
 
 // The space check once: recorded, and true when there is room (or it
 // cannot be told: the update then meets the disk as it always did).
-bool enoughSpace(platform::Platform& platform, const std::string& folder, RunRecord& record,
+bool enoughSpace(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                  const std::map<std::string, std::int64_t>& liveLengths, std::int64_t& needed, std::int64_t& free) {
     record::Espaco line;
     try {
@@ -70,7 +71,7 @@ bool enoughSpace(platform::Platform& platform, const std::string& folder, RunRec
     } catch (const platform::Failure&) {
     }
     try {
-        line.free = platform.files.freeSpace(folder);
+        line.free = platform.files.freeSpace(folder.path());
     } catch (const platform::Failure&) {
     }
     record.write(line);
@@ -96,7 +97,7 @@ struct InUse {
 
 // The files in use, the store's program running, and what could not be
 // asked about, each recorded under the file's name.
-InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRecord& record,
+InUse filesInUse(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                  const std::map<std::string, std::string>& virtualCopies) {
     InUse found;
     const auto ask = [&](const std::string& name, const std::string& shown, auto&& question) {
@@ -113,10 +114,10 @@ InUse filesInUse(platform::Platform& platform, const std::string& folder, RunRec
     // the list of processes shows it, and the program it runs keeps no data
     // file open between two operations.
     ask(kPreviousProgram.name, runningProgramText(), [&] {
-        return platform.processes.programRunning(folder + "\\" + kPreviousProgram.name);
+        return platform.processes.programRunning(folder.file(kPreviousProgram.name));
     });
     for (const std::string& name : filesStillToTouch(record.recorded())) {
-        ask(name, name, [&] { return platform.files.inUse(folder + "\\" + name); });
+        ask(name, name, [&] { return platform.files.inUse(folder.file(name)); });
     }
     // A virtualized program holds its VirtualStore copies open, not the folder's files.
     for (const auto& [name, copyPath] : virtualCopies) {
@@ -146,7 +147,7 @@ std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const st
     return length;
 }
 
-std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
                          const std::map<std::string, std::int64_t>& liveLengths) {
     platform::FileSystem& files = platform.files;
     Needs needs;
@@ -154,18 +155,18 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     std::int64_t memoEntries = 0;
     for (const ConvertedFile& file : kConvertedFiles) {
         if (recorded.done(file.name)) continue;
-        std::int64_t source = lengthIfPresent(files, folder + "\\" + file.name);
+        std::int64_t source = lengthIfPresent(files, folder.file(file.name));
         // Once begun, the original may be at either name; before, an older
         // backup is no source.
         if (recorded.conversions.count(file.name) != 0) {
-            source = std::max(source, lengthIfPresent(files, folder + "\\" + backupNameOf(file.base)));
+            source = std::max(source, lengthIfPresent(files, folder.file(backupNameOf(file.base))));
         }
         if (const auto live = liveLengths.find(file.name); live != liveLengths.end()) source = std::max(source, live->second);
         std::int64_t records = file.records == RecordsIn::One ? 1 : recordCount(source, file.oldLength);
         if (file.records == RecordsIn::AtLeastOne) records = std::max<std::int64_t>(records, 1);
         // A converted file left by an earlier run is emptied and written again.
         needs.add(records * static_cast<std::int64_t>(file.newLength) -
-                  lengthIfPresent(files, folder + "\\" + temporaryNameOf(file.base)));
+                  lengthIfPresent(files, folder.file(temporaryNameOf(file.base))));
         if (file.freeTextWidth > 0) {
             memoTexts += records * static_cast<std::int64_t>(file.freeTextWidth);
             memoEntries += records;
@@ -175,7 +176,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
     needs.add(memoEntries * static_cast<std::int64_t>(kMemoIndexEntryLength));
     if (!recorded.done(part::kProgram.name)) {
         const std::string package = platform.application.programFolder();
-        const std::string compressed = package + "\\" + kCompressedProgramName;
+        const std::string compressed = fileInFolder(package, kCompressedProgramName);
         const std::int64_t compressedLength = lengthIfPresent(files, compressed);
         std::optional<std::int64_t> expanded;
         if (compressedLength > 0) expanded = expandedLength(files, compressed);
@@ -184,8 +185,8 @@ std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder
         needs.add(expanded.value_or(compressedLength / 17 * 144 + 144));
         // The copy lies beside the expanded program until it is deleted.
         needs.add(compressedLength);
-        needs.add(lengthIfPresent(files, package + "\\" + kShippedMidFile.name));
-        needs.add(lengthIfPresent(files, package + "\\" + kShippedConfigFile.name));
+        needs.add(lengthIfPresent(files, fileInFolder(package, kShippedMidFile.name)));
+        needs.add(lengthIfPresent(files, fileInFolder(package, kShippedConfigFile.name)));
     }
     // Each VirtualStore copy is copied into the folder before it is converted.
     if (!recorded.done(part::kBringIn.name)) {
@@ -230,7 +231,7 @@ std::string inUseText(const std::vector<std::string>& names) {
 
 std::string runningProgramText() { return std::string(kPreviousProgram.name) + " (o Lumitape está aberto)"; }
 
-bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
+bool preflightChecks(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                      const std::map<std::string, std::int64_t>& liveLengths,
                      const std::map<std::string, std::string>& virtualCopies) {
     for (;;) {

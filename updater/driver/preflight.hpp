@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
 
@@ -22,7 +23,7 @@ namespace renovex {
 // finished count nothing. liveLengths: files whose live data are a
 // VirtualStore copy, by name, to be copied in and converted at that length.
 // Failures of the queries behind it escape.
-std::int64_t spaceNeeded(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
                          const std::map<std::string, std::int64_t>& liveLengths = {});
 
 // The names of the files the update still has to rename, write, make or
@@ -41,7 +42,7 @@ std::optional<std::int64_t> expandedLength(platform::FileSystem& files, const st
 // would not tell are put to the operator too: Ignorar goes on without the
 // check. virtualCopies: the VirtualStore copies the update will bring in or
 // set aside (name -> path), which a virtualized program holds open.
-bool preflightChecks(platform::Platform& platform, const std::string& folder, RunRecord& record,
+bool preflightChecks(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                      const std::map<std::string, std::int64_t>& liveLengths = {},
                      const std::map<std::string, std::string>& virtualCopies = {});
 

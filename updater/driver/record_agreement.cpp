@@ -52,7 +52,7 @@ std::string originalNowhereText(const std::string& name, const std::string& back
 
 class UpdateCheck {
 public:
-    UpdateCheck(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded)
+    UpdateCheck(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded)
         : files_(files), folder_(folder), recorded_(recorded) {}
 
     std::optional<RecordRefusal> check() {
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     FileState state(const std::string& name) { return fileStateOf(files_, path(name)); }
 
     bool inNewLayout(const std::string& name, const FileState& state) const {
@@ -138,7 +138,7 @@ private:
     }
 
     platform::FileSystem& files_;
-    const std::string& folder_;
+    const InstallationFolder& folder_;
     const RecordedUpdate& recorded_;
 };
 
@@ -159,13 +159,13 @@ std::optional<RecordRefusal> damagedRecord(const RecordedUpdate& recorded, const
                    damagedRecordText(recordPath, *recorded.damagedLine, program));
 }
 
-std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const std::string& folder,
+std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const InstallationFolder& folder,
                                            const RecordedUpdate& recorded, const std::string& recordPath,
                                            const std::string& program) {
     const std::vector<FileFingerprint> fingerprints = recordedFingerprints(recorded);
     if (fingerprints.empty()) return std::nullopt;
     for (const std::string& name : namesTheRecordDescribes(recorded)) {
-        const std::string path = folder + "\\" + name;
+        const std::string path = folder.file(name);
         if (!fileExists(files, path)) continue;
         const std::int64_t length = files.fileLength(path);
         bool sameLength = false;
@@ -186,15 +186,15 @@ std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const st
                        " de novo.");
 }
 
-std::optional<RecordRefusal> disagreementBeforeUpdate(platform::FileSystem& files, const std::string& folder,
+std::optional<RecordRefusal> disagreementBeforeUpdate(platform::FileSystem& files, const InstallationFolder& folder,
                                                       const RecordedUpdate& recorded) {
     return UpdateCheck(files, folder, recorded).check();
 }
 
-std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const std::string& folder) {
+std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const InstallationFolder& folder) {
     std::vector<record::Event> found;
     const auto look = [&](const std::string& name) {
-        const FileState state = fileStateOf(files, folder + "\\" + name);
+        const FileState state = fileStateOf(files, folder.file(name));
         if (state) found.push_back(record::Encontrado{name, *state});
     };
     for (const ConvertedFile& file : kConvertedFiles) look(file.backup());

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/record_events.hpp"
 #include "common/run_record.hpp"
 #include "platform/files.hpp"
@@ -27,7 +28,7 @@ std::optional<RecordRefusal> damagedRecord(const RecordedUpdate& recorded, const
 // names some and none of them is in this folder (under a file's name, its
 // backup or its unfinished copy), it is another folder's. Empty files, the
 // program and the shipped files prove nothing: they are alike in every store.
-std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const std::string& folder,
+std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const InstallationFolder& folder,
                                            const RecordedUpdate& recorded, const std::string& recordPath,
                                            const std::string& program);
 
@@ -35,11 +36,11 @@ std::optional<RecordRefusal> foreignRecord(platform::FileSystem& files, const st
 // the run changes anything: a file in the new layout the record does not
 // show this update made, a backup in the way the record does not account
 // for, a recorded original that no file holds. Read failures escape.
-std::optional<RecordRefusal> disagreementBeforeUpdate(platform::FileSystem& files, const std::string& folder,
+std::optional<RecordRefusal> disagreementBeforeUpdate(platform::FileSystem& files, const InstallationFolder& folder,
                                                       const RecordedUpdate& recorded);
 
 // The old backups a first run finds in the way, for the record before any change.
-std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const std::string& folder);
+std::vector<record::Event> oldBackupsFound(platform::FileSystem& files, const InstallationFolder& folder);
 
 // The box texts, shared so that both programs say the same.
 std::string damagedRecordText(const std::string& recordPath, int line, const std::string& program);

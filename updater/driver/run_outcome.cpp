@@ -50,7 +50,7 @@ RunEndReport recordEnd(RunRecord& record, int ignoredErrors) {
                               Icon::Exclamation, DefaultButton::First}};
 }
 
-void closeWithSummary(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+void closeWithSummary(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record) {
     std::vector<std::string> lines = summaryLines(platform.files, folder, record.recorded(), record.path());
     for (std::string& line : virtualStoreSummaryLines(record.recorded())) lines.push_back(std::move(line));
     std::vector<record::Event> summary;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
 
@@ -32,6 +33,6 @@ RunEndReport recordEnd(RunRecord& record, int ignoredErrors);
 
 // After the final box: the summary closes the record and, where the
 // platform has a place for it, is shown.
-void closeWithSummary(platform::Platform& platform, const std::string& folder, RunRecord& record);
+void closeWithSummary(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record);
 
 }  // namespace renovex

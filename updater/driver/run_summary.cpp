@@ -13,11 +13,11 @@ std::string counted(std::int64_t count, const char* one, const char* many) {
 }
 
 // A converted file's records: the converted file holds whole records only.
-std::string convertedLine(platform::FileSystem& files, const std::string& folder, const ConvertedFile& file) {
+std::string convertedLine(platform::FileSystem& files, const InstallationFolder& folder, const ConvertedFile& file) {
     const std::string lengths =
         " (" + std::to_string(file.oldLength) + " → " + std::to_string(file.newLength) + " bytes)";
     try {
-        const std::int64_t bytes = files.fileLength(folder + "\\" + file.name);
+        const std::int64_t bytes = files.fileLength(folder.file(file.name));
         return std::string(file.name) + ": " + counted(bytes / static_cast<std::int64_t>(file.newLength), "registro", "registros") +
                lengths;
     } catch (const platform::Failure& failure) {
@@ -25,9 +25,9 @@ std::string convertedLine(platform::FileSystem& files, const std::string& folder
     }
 }
 
-std::string memosLine(platform::FileSystem& files, const std::string& folder) {
+std::string memosLine(platform::FileSystem& files, const InstallationFolder& folder) {
     try {
-        const std::string index = folder + "\\" + kMemoIndexName;
+        const std::string index = folder.file(kMemoIndexName);
         if (!fileExists(files, index)) return {};
         const std::int64_t entries = files.fileLength(index) / static_cast<std::int64_t>(kMemoIndexEntryLength);
         return "Memos guardados: " + std::to_string(entries) +
@@ -45,7 +45,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::string> summaryLines(platform::FileSystem& files, const std::string& folder,
+std::vector<std::string> summaryLines(platform::FileSystem& files, const InstallationFolder& folder,
                                       const RecordedUpdate& recorded, const std::string& recordPath) {
     std::vector<std::string> lines;
     std::vector<std::string> backups;
@@ -58,7 +58,7 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const std::st
     // A backup the record holds a fingerprint for and the folder has.
     const auto setAside = [&](const SetAsideFileName& file) {
         try {
-            return recorded.setAside.count(file.name) != 0 && fileExists(files, folder + "\\" + file.backup);
+            return recorded.setAside.count(file.name) != 0 && fileExists(files, folder.file(file.backup));
         } catch (const platform::Failure&) {
             return false;
         }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/files.hpp"
 
@@ -16,7 +17,7 @@ constexpr const char* kSummaryTitle = "Resumo da atualização:";
 
 // One line per item ("DadosCli.lpd: 200 registros (375 → 347 bytes)"), only
 // for what the record shows as done.
-std::vector<std::string> summaryLines(platform::FileSystem& files, const std::string& folder,
+std::vector<std::string> summaryLines(platform::FileSystem& files, const InstallationFolder& folder,
                                       const RecordedUpdate& recorded, const std::string& recordPath);
 
 // The title, then the lines indented, as the terminal shows them (the

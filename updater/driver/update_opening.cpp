@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/update_files.hpp"
 #include "driver/folder_hold.hpp"
 #include "driver/planted_links.hpp"
@@ -44,14 +45,14 @@ std::optional<std::string> installedVersion(platform::Platform& platform) {
     return std::nullopt;
 }
 
-bool settingsAlreadyConverted(platform::FileSystem& files, const std::string& folder) {
-    const std::string settings = folder + "\\" + kSettingsFile.name;
+bool settingsAlreadyConverted(platform::FileSystem& files, const InstallationFolder& folder) {
+    const std::string settings = folder.file(kSettingsFile.name);
     return fileExists(files, settings) && files.fileLength(settings) == static_cast<std::int64_t>(kSettingsFile.newLength);
 }
 
 }  // namespace
 
-Opening openUpdate(platform::Platform& platform, const std::string& folder, OpenedRun& run) {
+Opening openUpdate(platform::Platform& platform, const InstallationFolder& folder, OpenedRun& run) {
     // Held before the record is read: a run busy here is never taken for an
     // interrupted one.
     switch (claimFolder(platform, folder, kUpdateTitle, run.hold)) {
@@ -100,7 +101,7 @@ Opening openUpdate(platform::Platform& platform, const std::string& folder, Open
     std::map<std::string, std::string> virtualPaths;
     if (run.virtualCopies.folder && !recorded.done(part::kRetire.name)) {
         for (const VirtualCopy& copy : run.virtualCopies.copies) {
-            virtualPaths[copy.name] = *run.virtualCopies.folder + "\\" + copy.name;
+            virtualPaths[copy.name] = fileInFolder(*run.virtualCopies.folder, copy.name);
         }
     }
     if (!preflightChecks(platform, folder, record, run.virtualCopies.liveLengths(), virtualPaths)) {
@@ -108,7 +109,7 @@ Opening openUpdate(platform::Platform& platform, const std::string& folder, Open
     }
     const bool firstRun = !recorded.present;
     std::vector<record::Event> opening{
-        record::Inicio{recordDate(platform.clock.today()), folder, installedVersion(platform)}};
+        record::Inicio{recordDate(platform.clock.today()), folder.path(), installedVersion(platform)}};
     // What the first run finds in the way is what a later run may delete.
     if (firstRun) {
         const std::vector<record::Event> found = oldBackupsFound(platform.files, folder);

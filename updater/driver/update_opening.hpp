@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "driver/virtual_store.hpp"
 #include "platform/platform.hpp"
@@ -29,6 +30,6 @@ struct OpenedRun {
     VirtualStoreFindings virtualCopies;
 };
 
-Opening openUpdate(platform::Platform& platform, const std::string& folder, OpenedRun& run);
+Opening openUpdate(platform::Platform& platform, const InstallationFolder& folder, OpenedRun& run);
 
 }  // namespace renovex

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "common/recorded_failures.hpp"
 #include "common/update_files.hpp"
 #include "common/run_record.hpp"
@@ -166,8 +167,9 @@ private:
     }
 
     Flow openFolder() {
-        folder_ = procuraPasta(platform_);
-        if (folder_.empty()) return Flow::NothingDone;
+        std::string chosen = procuraPasta(platform_);
+        if (chosen.empty()) return Flow::NothingDone;
+        folder_ = InstallationFolder(std::move(chosen));
         switch (openUpdate(platform_, folder_, opened_)) {
         case Opening::GoOn: break;
         case Opening::NothingDone: return Flow::NothingDone;
@@ -198,7 +200,7 @@ private:
         if (!broughtIn()) return Flow::Next;
         part(part::kNewFiles, [&] {
             criaArquivos(platform_, window_, folder_, record());
-            platform_.files.syncFolder(folder_);
+            platform_.files.syncFolder(folder_.path());
             return true;
         });
         return Flow::Next;
@@ -320,7 +322,7 @@ private:
         for (const char* name : names) {
             FileState state;
             try {
-                state = fileStateOf(platform_.files, folder_ + "\\" + name);
+                state = fileStateOf(platform_.files, folder_.file(name));
             } catch (const platform::Failure&) {
                 continue;
             }
@@ -375,7 +377,7 @@ private:
     ProgressWindow window_;
     ConversionDriver conversions_;
     std::unique_ptr<ClsAtualiza> cashFile_;
-    std::string folder_;
+    InstallationFolder folder_;
     OpenedRun opened_;
     RecordedFailures tally_{[](const std::string& text, const std::string& answer) -> record::Event {
         return record::Erro{text, answer};

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/guard.hpp"
 #include "common/update_files.hpp"
 #include "driver/planted_links.hpp"
@@ -113,21 +114,21 @@ std::vector<record::Event> emptyVirtualStoreLine(platform::Platform& platform, c
     return {record::VirtualStore{*findings.folder, accountName(platform)}};
 }
 
-VirtualizationVerdict virtualizationOf(platform::Platform& platform, const std::string& folder) {
-    const std::string program = folder + "\\" + kPreviousProgram.name;
-    return judgeVirtualization(platform.accounts.virtualizationFacts(folder, program), kProductKey);
+VirtualizationVerdict virtualizationOf(platform::Platform& platform, const InstallationFolder& folder) {
+    const std::string program = folder.file(kPreviousProgram.name);
+    return judgeVirtualization(platform.accounts.virtualizationFacts(folder.path(), program), kProductKey);
 }
 
-VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::string& folder) {
+VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const InstallationFolder& folder) {
     VirtualStoreFindings findings;
     platform::FileSystem& files = platform.files;
     findings.verdict = virtualizationOf(platform, folder);
     findings.folder = findings.verdict.store;
     if (findings.folder) {
         for (const std::string& name : namesToLookFor()) {
-            const std::string copy = *findings.folder + "\\" + name;
+            const std::string copy = fileInFolder(*findings.folder, name);
             if (!fileExists(files, copy)) continue;
-            const std::string inFolder = folder + "\\" + name;
+            const std::string inFolder = folder.file(name);
             VirtualCopy found;
             found.name = name;
             found.live = fingerprintOf(files, copy);
@@ -145,9 +146,9 @@ VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::
     }
     // Another account's copies matter only where the program is virtualized.
     if (!findings.verdict.inForce) return findings;
-    for (const platform::AccountVirtualStore& other : platform.accounts.otherVirtualStoreFolders(folder)) {
+    for (const platform::AccountVirtualStore& other : platform.accounts.otherVirtualStoreFolders(folder.path())) {
         for (const std::string& name : namesToLookFor()) {
-            const std::string copy = other.folder + "\\" + name;
+            const std::string copy = fileInFolder(other.folder, name);
             if (fileExists(files, copy)) findings.foreignCopies.push_back(other.account + ": " + copy);
         }
     }
@@ -245,7 +246,7 @@ RetireAction planRetire(const FileFingerprint& copy, const FileState& virtualCop
     return RetireAction::Stop;
 }
 
-bool bringInVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record,
+bool bringInVirtualCopies(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                           const VirtualStoreFindings& findings) {
     platform::FileSystem& files = platform.files;
     const RecordedUpdate& recorded = record.recorded();
@@ -272,10 +273,10 @@ bool bringInVirtualCopies(platform::Platform& platform, const std::string& folde
     const std::string store = record.recorded().virtualStore->folder;
     bool allInPlace = true;
     for (const auto& [name, file] : record.recorded().virtualFiles) {
-        const std::string inFolder = folder + "\\" + name;
-        const std::string backup = folder + "\\" + folderCopyBackupName(name);
-        const std::string temporary = folder + "\\" + bringInTemporaryName(name);
-        const std::string live = store + "\\" + name;
+        const std::string inFolder = folder.file(name);
+        const std::string backup = folder.file(folderCopyBackupName(name));
+        const std::string temporary = folder.file(bringInTemporaryName(name));
+        const std::string live = fileInFolder(store, name);
         for (int move = 0; move < 3; ++move) {
             const BringInAction action = planBringIn(file, fileStateOf(files, inFolder), fileStateOf(files, backup),
                                                      fileStateOf(files, live));
@@ -306,13 +307,13 @@ bool bringInVirtualCopies(platform::Platform& platform, const std::string& folde
                 }
                 files.rename(temporary, inFolder);
             }
-            files.syncFolder(folder);
+            files.syncFolder(folder.path());
         }
     }
     return allInPlace;
 }
 
-bool retireVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+bool retireVirtualCopies(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record) {
     const RecordedUpdate& recorded = record.recorded();
     if (!recorded.hasVirtualCopies()) return true;
     if (!recordedVirtualStoreIsOperators(platform, folder, recorded)) {
@@ -327,8 +328,8 @@ bool retireVirtualCopies(platform::Platform& platform, const std::string& folder
     for (const auto& [name, file] : recorded.virtualFiles) copies.emplace(name, file.live);
     bool allRetired = true;
     for (const auto& [name, fingerprint] : copies) {
-        const std::string copy = store + "\\" + name;
-        const std::string retired = store + "\\" + virtualCopyBackupName(name);
+        const std::string copy = fileInFolder(store, name);
+        const std::string retired = fileInFolder(store, virtualCopyBackupName(name));
         switch (planRetire(fingerprint, fileStateOf(files, copy), fileStateOf(files, retired))) {
         case RetireAction::Done: break;
         case RetireAction::Retire:
@@ -344,7 +345,7 @@ bool retireVirtualCopies(platform::Platform& platform, const std::string& folder
     return allRetired;
 }
 
-bool writeVirtualizedVersion(platform::Platform& platform, const std::string& folder, RunRecord& record) {
+bool writeVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record) {
     const std::optional<platform::RegistryLocation> key = virtualizationOf(platform, folder).versionKey;
     if (!key) return true;
     const std::string writing = std::string("Gravando a versão ") + kNewVersion +
@@ -392,7 +393,7 @@ std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded
     return lines;
 }
 
-bool recordedVirtualStoreIsOperators(platform::Platform& platform, const std::string& folder,
+bool recordedVirtualStoreIsOperators(platform::Platform& platform, const InstallationFolder& folder,
                                      const RecordedUpdate& recorded) {
     if (!recorded.virtualStore) return true;
     const std::optional<std::string> now = virtualizationOf(platform, folder).store;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
 #include "driver/virtualization.hpp"
@@ -56,7 +57,7 @@ struct VirtualStoreFindings {
 // the other accounts' for copies of every data file the update reads or
 // replaces (never the program file: Windows never virtualizes an .exe).
 // Changes nothing; failures escape.
-VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const std::string& folder);
+VirtualStoreFindings findVirtualCopies(platform::Platform& platform, const InstallationFolder& folder);
 
 // The data files of the update that may have a VirtualStore copy.
 std::vector<std::string> virtualizedDataFiles();
@@ -68,7 +69,7 @@ std::vector<record::Event> emptyVirtualStoreLine(platform::Platform& platform, c
                                                  const RecordedUpdate& recorded);
 
 // The verdict alone, as findVirtualCopies reaches it.
-VirtualizationVerdict virtualizationOf(platform::Platform& platform, const std::string& folder);
+VirtualizationVerdict virtualizationOf(platform::Platform& platform, const InstallationFolder& folder);
 
 // Before anything changes: puts the copies found to the operator (OK goes
 // on, Cancelar ends): live copies to be brought in, or stale ones to be set
@@ -96,25 +97,25 @@ RetireAction planRetire(const FileFingerprint& copy, const FileState& virtualCop
 // VirtualStore (so a record naming the VirtualStore names every copy found
 // there), before any of them moves; then brings each live one into the
 // folder. True when every file is in place.
-bool bringInVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record,
+bool bringInVirtualCopies(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                           const VirtualStoreFindings& findings);
 
 // The retiring part's body: each recorded copy, live or stale, takes its
 // backup name in the VirtualStore. True when none is left under its own name.
-bool retireVirtualCopies(platform::Platform& platform, const std::string& folder, RunRecord& record);
+bool retireVirtualCopies(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record);
 
 // The version value into the operator's virtualized key too, where the
 // store's program wrote one (its previous value recorded first): a key
 // there that cannot be written is put to the operator in the error box.
 // False when it was not written.
-bool writeVirtualizedVersion(platform::Platform& platform, const std::string& folder, RunRecord& record);
+bool writeVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record);
 
 // The summary's lines on the VirtualStore and the operator's account.
 std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded);
 
 // The operator's VirtualStore folder as it is now, and whether it is the
 // one the record names (a folder read from the record is used only then).
-bool recordedVirtualStoreIsOperators(platform::Platform& platform, const std::string& folder,
+bool recordedVirtualStoreIsOperators(platform::Platform& platform, const InstallationFolder& folder,
                                      const RecordedUpdate& recorded);
 
 }  // namespace renovex

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/guard.hpp"
 #include "common/update_files.hpp"
 #include "install/command_argument.hpp"
@@ -45,8 +46,8 @@ std::string pegaCaminhoCurto(platform::Processes& processes, const std::string& 
     return cortaNulo(buffer);
 }
 
-bool expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
-                    const std::string& targetName) {
+bool expandeArquivo(platform::Platform& platform, const InstallationFolder& installationFolder,
+                    std::string compressedPath, const std::string& targetName) {
     ErrorPolicy policy = errorDialog();
     policy.beforeDialog = [&application = platform.application] {
         // The pointer is only cosmetic: failing to reset it must not keep
@@ -59,7 +60,10 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     Guard guard(platform.dialogs, std::move(policy));
 
     std::string programPath;
-    if (!guard.proceed([&] { programPath = commandProgram(platform.application.programFolder() + "\\" + kExpandProgramName); })) return false;
+    if (!guard.proceed([&] {
+            programPath = commandProgram(fileInFolder(platform.application.programFolder(), kExpandProgramName));
+        }))
+        return false;
 
     bool present = false;
     StepResult tested = guard.run([&] { present = fileExists(platform.files, compressedPath); });
@@ -78,7 +82,8 @@ bool expandeArquivo(platform::Platform& platform, const std::string& installatio
     // On Ignore the command line stays empty and is still handed over.
     std::string commandLine;
     if (!guard.proceed([&] {
-            std::string target = pegaCaminhoCurto(platform.processes, installationFolder) + "\\" + targetName;
+            std::string target =
+                fileInFolder(pegaCaminhoCurto(platform.processes, installationFolder.path()), targetName);
             // With short names switched off the "short" form is the long
             // path, and a blank in it must not split the argument.
             commandLine = programPath + commandArguments({compressedPath, target});

@@ -3,6 +3,7 @@
 // expansion program, and the short (8.3) form of a path it needs.
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -14,11 +15,11 @@ std::string cortaNulo(const std::string& text);
 // platform gives none.
 std::string pegaCaminhoCurto(platform::Processes& processes, const std::string& path);
 
-// Expands compressedPath into installationFolder + "\" + targetName with
+// Expands compressedPath into targetName in the installation folder with
 // "\expand.exe" of the updater folder, and waits for it. Reports every
 // failure itself and always returns: true when the expansion program ran
 // and reported success.
-bool expandeArquivo(platform::Platform& platform, const std::string& installationFolder, std::string compressedPath,
-                    const std::string& targetName);
+bool expandeArquivo(platform::Platform& platform, const InstallationFolder& installationFolder,
+                    std::string compressedPath, const std::string& targetName);
 
 }  // namespace renovex

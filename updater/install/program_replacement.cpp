@@ -4,6 +4,7 @@
 #include <set>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/guard.hpp"
 #include "common/resume_plan.hpp"
 #include "common/update_files.hpp"
@@ -15,8 +16,8 @@ namespace {
 
 class ProgramReplacement {
 public:
-    ProgramReplacement(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                       RunRecord& record)
+    ProgramReplacement(platform::Platform& platform, ProgressReport& progress,
+                       const InstallationFolder& installationFolder, RunRecord& record)
         : platform_(platform),
           progress_(progress),
           installation_(installationFolder),
@@ -50,7 +51,7 @@ public:
         if (!report(0.9f)) return false;
         if (!setAside(kShippedConfigFile)) return false;
         if (!placeShipped(kShippedConfigFile.name)) return false;
-        if (!step([&] { files().syncFolder(installation_); })) return false;
+        if (!step([&] { files().syncFolder(installation_.path()); })) return false;
         if (!report(1.0f)) return false;
         bool inPlace = false;
         if (guard_.run([&] { inPlace = fileExists(files(), installed(kProgramName)); }) == StepResult::Aborted) {
@@ -157,8 +158,10 @@ private:
     }
 
     platform::FileSystem& files() { return platform_.files; }
-    std::string installed(const std::string& name) const { return installation_ + "\\" + name; }
-    std::string shipped(const std::string& name) const { return platform_.application.programFolder() + "\\" + name; }
+    std::string installed(const std::string& name) const { return installation_.file(name); }
+    std::string shipped(const std::string& name) const {
+        return fileInFolder(platform_.application.programFolder(), name);
+    }
 
     // One guarded step; false when the operator chose Abort.
     bool step(const std::function<void()>& action) { return guard_.proceed(action); }
@@ -169,7 +172,7 @@ private:
 
     platform::Platform& platform_;
     ProgressReport& progress_;
-    const std::string installation_;
+    const InstallationFolder installation_;
     RunRecord& record_;
     Guard guard_;
     bool allPlaced_ = true;
@@ -178,8 +181,8 @@ private:
 
 }  // namespace
 
-bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                      RunRecord& record) {
+bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress,
+                      const InstallationFolder& installationFolder, RunRecord& record) {
     return ProgramReplacement(platform, progress, installationFolder, record).run();
 }
 

@@ -2,6 +2,7 @@
 // Installing the new program file and the two files the update ships whole.
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
@@ -16,7 +17,7 @@ namespace renovex {
 // Each file is set aside only after the record holds its fingerprint; a
 // file that is a recorded original is never deleted or written over, so a
 // file this update already turned into its backup is never touched again.
-bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress, const std::string& installationFolder,
-                      RunRecord& record);
+bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress,
+                      const InstallationFolder& installationFolder, RunRecord& record);
 
 }  // namespace renovex

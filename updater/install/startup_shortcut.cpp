@@ -11,13 +11,13 @@ using platform::DefaultButton;
 using platform::Icon;
 using platform::MessageBox;
 
-bool criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder) {
+bool criaAtalhoInicio(platform::Platform& platform, const InstallationFolder& installationFolder) {
     ShellLink link(platform);
     Answer answer = platform.dialogs.showMessage(
         MessageBox{"Deseja que o Lúmitape inicie sempre que o seu computador for ligado ?", "Lumitape",
                    Buttons::YesNo, Icon::Question, DefaultButton::First});
     if (answer != Answer::Yes) return true;
-    return link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder + "\\" + kProgramName, "");
+    return link.CreateLink(kStartupFolderName, kStartupLinkName, installationFolder.file(kProgramName), "");
 }
 
 }  // namespace renovex

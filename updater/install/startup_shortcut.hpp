@@ -2,6 +2,7 @@
 // Offers to start the store's program whenever the computer starts.
 #include <string>
 
+#include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -14,6 +15,6 @@ constexpr const char* kStartupLinkName = "Lumitape";
 // folder "Iniciar" to the installation's "\Lumitape.exe". Failures, apart
 // from a link the shell refuses, reach the caller; false when the operator
 // chose Anular at a refused link, which ends the run as Anular does.
-[[nodiscard]] bool criaAtalhoInicio(platform::Platform& platform, const std::string& installationFolder);
+[[nodiscard]] bool criaAtalhoInicio(platform::Platform& platform, const InstallationFolder& installationFolder);
 
 }  // namespace renovex

@@ -18,7 +18,7 @@ ReadFailure readFailureOf(const platform::Failure& failure) {
 // may ask: neither reads a byte of the file.
 class SnapshotTaker {
 public:
-    SnapshotTaker(platform::FileSystem& files, const std::string& folder, const RecordedUpdate& recorded)
+    SnapshotTaker(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded)
         : files_(files), folder_(folder), recorded_(recorded) {}
 
     FolderSnapshot take() {
@@ -48,7 +48,7 @@ public:
 
 private:
     const RecordedWayBack& way() const { return recorded_.wayBack; }
-    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     // The backup first: when it is the original and the file under the
     // name is kept already, that file (perhaps a running program that
@@ -109,14 +109,14 @@ private:
     }
 
     platform::FileSystem& files_;
-    const std::string& folder_;
+    const InstallationFolder& folder_;
     const RecordedUpdate& recorded_;
     FolderSnapshot snapshot_;
 };
 
 }  // namespace
 
-FolderSnapshot takeFolderSnapshot(platform::FileSystem& files, const std::string& folder,
+FolderSnapshot takeFolderSnapshot(platform::FileSystem& files, const InstallationFolder& folder,
                                   const RecordedUpdate& recorded) {
     return SnapshotTaker(files, folder, recorded).take();
 }

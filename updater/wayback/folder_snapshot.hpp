@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "common/installation_folder.hpp"
 #include "common/resume_plan.hpp"
 #include "common/run_record.hpp"
 #include "platform/failure.hpp"
@@ -46,7 +47,7 @@ struct FolderSnapshot {
 // backup before its name, and no name whose file the plan never reads. A
 // file that must be read under its name and cannot (Lumitape running) ends
 // the look there, as it ends the plan.
-FolderSnapshot takeFolderSnapshot(platform::FileSystem& files, const std::string& folder,
+FolderSnapshot takeFolderSnapshot(platform::FileSystem& files, const InstallationFolder& folder,
                                   const RecordedUpdate& recorded);
 
 }  // namespace renovex

@@ -5,13 +5,13 @@
 
 namespace renovex {
 
-std::string archiveRunRecord(platform::FileSystem& files, const std::string& folder) {
+std::string archiveRunRecord(platform::FileSystem& files, const InstallationFolder& folder) {
     std::string name = kArchivedRecordName;
-    for (int number = 2; fileExists(files, folder + "\\" + name); ++number) {
+    for (int number = 2; fileExists(files, folder.file(name)); ++number) {
         name = "Renovex.desfeito-" + std::to_string(number) + ".log";
     }
-    files.rename(folder + "\\" + kRunRecordFileName, folder + "\\" + name);
-    files.syncFolder(folder);
+    files.rename(folder.file(kRunRecordFileName), folder.file(name));
+    files.syncFolder(folder.path());
     return name;
 }
 

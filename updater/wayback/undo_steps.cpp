@@ -24,7 +24,7 @@ void refusedUnless(bool changed) {
 
 class WayBackSteps {
 public:
-    WayBackSteps(platform::Platform& platform, const std::string& folder, RunRecord& record,
+    WayBackSteps(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                  const RecordedUpdate& recorded)
         : platform_(platform), folder_(folder), record_(record), recorded_(recorded) {}
 
@@ -44,7 +44,7 @@ public:
 
 private:
     platform::FileSystem& files() { return platform_.files; }
-    std::string path(const std::string& name) const { return folder_ + "\\" + name; }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     // One change under the error dialog; true when it happened. Abort
     // stops every step after it.
@@ -88,11 +88,11 @@ private:
                    step(what, [&] {
                        if (!fileExists(files(), path(restore.name))) return;
                        files().rename(path(restore.name), path(aside));
-                       files().syncFolder(folder_);
+                       files().syncFolder(folder_.path());
                    }) &&
                    step(what, [&] {
                        files().rename(path(restore.backup), path(restore.name));
-                       files().syncFolder(folder_);
+                       files().syncFolder(folder_.path());
                    });
         }
         // Told restored only when the name holds the original again.
@@ -105,7 +105,7 @@ private:
         done = done && step(what, [&] {
                    if (!restore.keepAs) removeIfPresent(aside);
                    for (const std::string& leftover : restore.leftovers) removeIfPresent(leftover);
-                   files().syncFolder(folder_);
+                   files().syncFolder(folder_.path());
                }) &&
                note(record::DesfazRestaurado{restore.name});
         if (!done) notRestored_.push_back(restore.name);
@@ -154,7 +154,7 @@ private:
         const bool done = step("Removendo " + name, [&] {
                               wasThere = fileExists(files(), path(name));
                               if (wasThere) files().remove(path(name));
-                              files().syncFolder(folder_);
+                              files().syncFolder(folder_.path());
                           }) &&
                           note(gone(removal));
         // A file the update had already taken away again is no news.
@@ -170,7 +170,7 @@ private:
         const bool done = (record_.recorded().wayBack.kept.count(name) != 0 || note(record::DesfazMantido{name, kept})) &&
                           step("Guardando " + name + " como " + kept, [&] {
                               if (fileExists(files(), path(name))) files().rename(path(name), path(kept));
-                              files().syncFolder(folder_);
+                              files().syncFolder(folder_.path());
                           }) &&
                           note(gone(removal));
         outcome(done, name + " guardado como " + kept, name + " não foi guardado como " + kept);
@@ -211,7 +211,7 @@ private:
     }
 
     platform::Platform& platform_;
-    const std::string& folder_;
+    const InstallationFolder& folder_;
     RunRecord& record_;
     const RecordedUpdate& recorded_;
     UndoReport report_;
@@ -221,7 +221,7 @@ private:
 
 }  // namespace
 
-UndoReport carryOutWayBack(platform::Platform& platform, const std::string& folder, RunRecord& record,
+UndoReport carryOutWayBack(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                            const UndoPlan& plan, const RecordedUpdate& recorded) {
     return WayBackSteps(platform, folder, record, recorded).run(plan);
 }

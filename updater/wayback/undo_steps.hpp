@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
 #include "wayback/undo_plan.hpp"
@@ -24,7 +25,7 @@ struct UndoReport {
 // Runs the plan; a failure meets the error dialog with the step's
 // description: Retry tries again, Ignore leaves that item (and only it)
 // undone, Abort stops. `recorded` is the record as it was read.
-UndoReport carryOutWayBack(platform::Platform& platform, const std::string& folder, RunRecord& record,
+UndoReport carryOutWayBack(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                            const UndoPlan& plan, const RecordedUpdate& recorded);
 
 }  // namespace renovex

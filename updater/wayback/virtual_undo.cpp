@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/file_names.hpp"
+#include "common/folder_path.hpp"
 #include "common/resume_plan.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/version_check.hpp"
@@ -23,7 +24,7 @@ void findLaterCopies(platform::FileSystem& files, const RecordedUpdate& recorded
     // the update never recorded, which is the store's and stays.
     if (!recorded.virtualStore) return;
     for (const std::string& name : virtualizedDataFiles()) {
-        const std::string path = plan.store + "\\" + name;
+        const std::string path = fileInFolder(plan.store, name);
         try {
             if (!fileExists(files, path)) continue;
             const FileState now = fileStateOf(files, path);
@@ -36,9 +37,9 @@ void findLaterCopies(platform::FileSystem& files, const RecordedUpdate& recorded
                 // The update's own copy; or, with that copy set aside,
                 // something written under the name since.
                 if (now == recordedCopy) continue;
-                if (fileStateOf(files, plan.store + "\\" + virtualCopyBackupName(name)) != recordedCopy) continue;
+                if (fileStateOf(files, fileInFolder(plan.store, virtualCopyBackupName(name))) != recordedCopy) continue;
             }
-            if (pathExists(files, plan.store + "\\" + keptName(name))) {
+            if (pathExists(files, fileInFolder(plan.store, keptName(name)))) {
                 problems.push_back(name + " (VirtualStore): gravado depois da atualização, e " + keptName(name) +
                                    " já existe lá");
                 continue;
@@ -57,7 +58,7 @@ bool isLater(const VirtualUndoPlan& plan, const std::string& name) {
 
 }  // namespace
 
-VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string& folder,
+VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const InstallationFolder& folder,
                                 const RecordedUpdate& recorded) {
     VirtualUndoPlan plan;
     const RecordedWayBack& way = recorded.wayBack;
@@ -80,16 +81,16 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
         if (way.virtualFilesPutBack.count(name) != 0) continue;
         try {
             // A later copy under the name steps aside first.
-            const FileState copy = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
-            const FileState retired = fileStateOf(files, store + "\\" + virtualCopyBackupName(name));
+            const FileState copy = isLater(plan, name) ? FileState{} : fileStateOf(files, fileInFolder(store, name));
+            const FileState retired = fileStateOf(files, fileInFolder(store, virtualCopyBackupName(name)));
             if (copy != file.live && !(!copy && retired == file.live)) {
                 plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
                 continue;
             }
             if (file.folderCopy && *file.folderCopy != file.live) {
-                const FileState backup = fileStateOf(files, folder + "\\" + folderCopyBackupName(name));
+                const FileState backup = fileStateOf(files, folder.file(folderCopyBackupName(name)));
                 // Without the backup, the folder's file must be back under its name already.
-                if (backup != file.folderCopy && (backup || fileStateOf(files, folder + "\\" + name) != file.folderCopy)) {
+                if (backup != file.folderCopy && (backup || fileStateOf(files, folder.file(name)) != file.folderCopy)) {
                     plan.problems.push_back(folderCopyBackupName(name) +
                                             ": não foi encontrado ou não confere com o registro");
                     continue;
@@ -105,8 +106,8 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
     for (const auto& [name, copy] : recorded.staleVirtualFiles) {
         if (way.virtualFilesPutBack.count(name) != 0) continue;
         try {
-            const FileState now = isLater(plan, name) ? FileState{} : fileStateOf(files, store + "\\" + name);
-            const FileState retired = fileStateOf(files, store + "\\" + virtualCopyBackupName(name));
+            const FileState now = isLater(plan, name) ? FileState{} : fileStateOf(files, fileInFolder(store, name));
+            const FileState retired = fileStateOf(files, fileInFolder(store, virtualCopyBackupName(name)));
             if (now != copy && !(!now && retired == copy)) {
                 plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
                 continue;
@@ -120,12 +121,12 @@ VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string&
     return plan;
 }
 
-void undoVirtualFile(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+void undoVirtualFile(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
                      const std::string& name) {
     platform::FileSystem& files = platform.files;
     const std::string& store = recorded.virtualStore->folder;
-    const std::string copy = store + "\\" + name;
-    const std::string retired = store + "\\" + virtualCopyBackupName(name);
+    const std::string copy = fileInFolder(store, name);
+    const std::string retired = fileInFolder(store, virtualCopyBackupName(name));
     if (const auto stale = recorded.staleVirtualFiles.find(name); stale != recorded.staleVirtualFiles.end()) {
         // Never brought in: the folder's file is the way back's like any other.
         if (!fileExists(files, copy) && fileStateOf(files, retired) == stale->second) {
@@ -142,9 +143,9 @@ void undoVirtualFile(platform::Platform& platform, const std::string& folder, co
     }
     // The live data must be safe in the VirtualStore before the folder's name changes.
     if (fileStateOf(files, copy) != file.live) throw platform::Failure(platform::ErrorNumber::FileNotFound);
-    const std::string inFolder = folder + "\\" + name;
-    const std::string backup = folder + "\\" + folderCopyBackupName(name);
-    const std::string temporary = folder + "\\" + bringInTemporaryName(name);
+    const std::string inFolder = folder.file(name);
+    const std::string backup = folder.file(folderCopyBackupName(name));
+    const std::string temporary = folder.file(bringInTemporaryName(name));
     if (fileExists(files, temporary)) files.remove(temporary);
     if (!file.folderCopy) {
         if (fileExists(files, inFolder)) files.remove(inFolder);
@@ -152,17 +153,18 @@ void undoVirtualFile(platform::Platform& platform, const std::string& folder, co
         if (fileExists(files, inFolder)) files.remove(inFolder);
         files.rename(backup, inFolder);
     }
-    files.syncFolder(folder);
+    files.syncFolder(folder.path());
 }
 
 void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store, const std::string& name) {
     platform::FileSystem& files = platform.files;
-    if (!fileExists(files, store + "\\" + name)) return;  // kept by an earlier run
-    files.rename(store + "\\" + name, store + "\\" + keptName(name));
+    if (!fileExists(files, fileInFolder(store, name))) return;  // kept by an earlier run
+    files.rename(fileInFolder(store, name), fileInFolder(store, keptName(name)));
     files.syncFolder(store);
 }
 
-bool undoVirtualizedVersion(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded) {
+bool undoVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder,
+                            const RecordedUpdate& recorded) {
     const std::optional<platform::RegistryLocation> key = virtualizationOf(platform, folder).versionKey;
     if (!key || !recorded.previousVirtualVersion) return false;
     const std::optional<std::string>& before = *recorded.previousVirtualVersion;

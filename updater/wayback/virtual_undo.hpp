@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/installation_folder.hpp"
 #include "common/run_record.hpp"
 #include "platform/platform.hpp"
 
@@ -22,14 +23,14 @@ struct VirtualUndoPlan {
 };
 
 // Reads the copies the plan needs and compares them with the record.
-VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const std::string& folder,
+VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const InstallationFolder& folder,
                                 const RecordedUpdate& recorded);
 
 // Puts one file's VirtualStore copy and the folder's own file back; the
 // folder's file under the name (the restored live data, or the update's)
 // goes only once the VirtualStore copy is the live data again. Failures
 // escape, with nothing lost at any point.
-void undoVirtualFile(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded,
+void undoVirtualFile(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
                      const std::string& name);
 
 // Keeps a copy written into the VirtualStore after the update as
@@ -38,6 +39,7 @@ void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store
 
 // The version in the operator's virtualized key as it was. False when the
 // registry refused.
-bool undoVirtualizedVersion(platform::Platform& platform, const std::string& folder, const RecordedUpdate& recorded);
+bool undoVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder,
+                            const RecordedUpdate& recorded);
 
 }  // namespace renovex

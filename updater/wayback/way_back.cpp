@@ -8,6 +8,7 @@
 
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
+#include "common/installation_folder.hpp"
 #include "common/recorded_failures.hpp"
 #include "common/run_record.hpp"
 #include "driver/folder_discovery.hpp"
@@ -56,8 +57,9 @@ public:
 
 private:
     RunEnd decideAndRun() {
-        folder_ = procuraPasta(platform_);
-        if (folder_.empty()) return RunEnd::NothingDone;
+        std::string chosen = procuraPasta(platform_);
+        if (chosen.empty()) return RunEnd::NothingDone;
+        folder_ = InstallationFolder(std::move(chosen));
         switch (claimFolder(platform_, folder_, kWayBackTitle, hold_)) {
         case FolderClaim::Held: break;
         case FolderClaim::HeldElsewhere: return RunEnd::HeldElsewhere;
@@ -135,7 +137,7 @@ private:
         for (;;) {
             bool running = false;
             const StepResult asked = Guard(platform_.dialogs, errorDialog()).run([&] {
-                running = platform_.processes.programRunning(folder_ + "\\" + kPreviousProgram.name);
+                running = platform_.processes.programRunning(folder_.file(kPreviousProgram.name));
             });
             if (asked == StepResult::Aborted) return RunEnd::Stopped;
             if (asked == StepResult::Ignored || !running) return std::nullopt;
@@ -175,9 +177,9 @@ private:
         }
         const std::string text =
             recorded_.wayBack.started
-                ? "A volta à versão anterior desta pasta foi interrompida:\n" + folder_ + "\n\nDeseja terminá-la?" +
-                      notes
-                : "Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder_ +
+                ? "A volta à versão anterior desta pasta foi interrompida:\n" + folder_.path() +
+                      "\n\nDeseja terminá-la?" + notes
+                : "Deseja desfazer a atualização do Lumitape desta pasta?\n" + folder_.path() +
                       "\n\nOs arquivos de dados, o programa, as opções e a versão voltarão a ser os de antes da "
                       "atualização, a partir das cópias que ela guardou (*.ant, Lumitape110.bin). Os arquivos que o "
                       "Lumitape alterou depois da atualização não são apagados: ficam guardados com o final .depois." +
@@ -189,12 +191,12 @@ private:
     RunEnd nothingToUndo() {
         bool undoneBefore = false;
         const StepResult looked = Guard(platform_.dialogs, errorDialog()).run([&] {
-            undoneBefore = fileExists(platform_.files, folder_ + "\\" + kArchivedRecordName);
+            undoneBefore = fileExists(platform_.files, folder_.file(kArchivedRecordName));
         });
         if (looked == StepResult::Aborted) return RunEnd::Stopped;
-        showMessage(undoneBefore ? "A atualização desta pasta já foi desfeita:\n" + folder_ +
+        showMessage(undoneBefore ? "A atualização desta pasta já foi desfeita:\n" + folder_.path() +
                                        "\n\nNenhum arquivo foi alterado."
-                                 : "Não há atualização a desfazer nesta pasta:\n" + folder_ +
+                                 : "Não há atualização a desfazer nesta pasta:\n" + folder_.path() +
                                        "\n\nO registro da atualização (Renovex.log) não foi encontrado ou não "
                                        "registra nenhuma atualização. Nenhum arquivo foi alterado.",
                     Buttons::Ok, Icon::Information);
@@ -243,7 +245,7 @@ private:
             return RunEnd::Incomplete;
         }
         showMessage("A versão anterior do Lumitape foi restaurada." + keptNote() +
-                        "\n\nO registro da atualização e da volta está em:\n" + folder_ + "\\" + archived,
+                        "\n\nO registro da atualização e da volta está em:\n" + folder_.file(archived),
                     Buttons::Ok, Icon::Information);
         showSummary(done);
         return RunEnd::Completed;
@@ -261,7 +263,7 @@ private:
         return record::DesfazErro{text, answer};
     }};
     FailureListenerScope listening_;
-    std::string folder_;
+    InstallationFolder folder_;
     std::unique_ptr<platform::FolderHold> hold_;
     std::optional<RunRecord> record_;
     RecordedUpdate recorded_;
