@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 
 namespace fuzzing {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/resume_plan.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "event_source.hpp"
 #include "fuzz_check.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/record_events.hpp"
-#include "common/run_record.hpp"
+#include "record/record_events.hpp"
+#include "record/run_record.hpp"
 #include "event_source.hpp"
 #include "fuzz_check.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "conversion/new_data_files.hpp"
 #include "pass_fixture.hpp"
 #include "support/record_fixture.hpp"

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <variant>
 
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "conversion/conversion_driver.hpp"
 #include "driver/preflight.hpp"
 #include "driver/update_sequence.hpp"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "common/record_format.hpp"
+#include "record/record_format.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // first reading of what was there before the update holds.
 #include <gtest/gtest.h>
 
-#include "common/record_format.hpp"
-#include "common/run_record.hpp"
+#include "record/record_format.hpp"
+#include "record/run_record.hpp"
 #include "support/record_fixture.hpp"
 #include "support/scripted_platform.hpp"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <functional>
 
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 #include "driver/update_sequence.hpp"
 #include "sample/sample_installation.hpp"
 #include "sequence_fixture.hpp"

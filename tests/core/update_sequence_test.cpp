@@ -5,9 +5,9 @@
 #include <iterator>
 #include <utility>
 
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 #include "common/update_files.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "driver/update_sequence.hpp"
 #include "sequence_fixture.hpp"
 #include "support/folder_bytes.hpp"

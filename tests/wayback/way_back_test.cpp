@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "installation_states.hpp"
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 #include "support/failure_script.hpp"
 #include "support/record_text.hpp"
 #include "support/test_names.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/checksum.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "platform/files.hpp"
 

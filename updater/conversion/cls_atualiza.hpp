@@ -10,7 +10,7 @@
 
 #include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "platform/platform.hpp"
 

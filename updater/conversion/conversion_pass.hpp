@@ -7,7 +7,7 @@
 
 #include "common/installation_folder.hpp"
 #include "common/progress_report.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "conversion/record_converter.hpp"
 #include "platform/platform.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "common/guard.hpp"
 #include "common/installation_folder.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "platform/platform.hpp"
 

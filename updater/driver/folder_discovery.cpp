@@ -3,7 +3,7 @@
 #include "common/file_names.hpp"
 #include "common/guard.hpp"
 #include "common/installation_folder.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 
 namespace renovex {
 

@@ -1,6 +1,6 @@
 #include "driver/planted_links.hpp"
 
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "wayback/record_archive.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {

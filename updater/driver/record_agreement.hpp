@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/installation_folder.hpp"
-#include "common/record_events.hpp"
-#include "common/run_record.hpp"
+#include "record/record_events.hpp"
+#include "record/run_record.hpp"
 #include "platform/files.hpp"
 
 namespace renovex {

@@ -6,7 +6,7 @@
 
 #include "common/guard.hpp"
 #include "common/installation_folder.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {

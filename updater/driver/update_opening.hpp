@@ -9,7 +9,7 @@
 #include <string>
 
 #include "common/installation_folder.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "driver/virtual_store.hpp"
 #include "platform/platform.hpp"
 

@@ -10,9 +10,9 @@
 
 #include "common/guard.hpp"
 #include "common/installation_folder.hpp"
-#include "common/recorded_failures.hpp"
+#include "record/recorded_failures.hpp"
 #include "common/update_files.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "conversion/cls_atualiza.hpp"
 #include "conversion/conversion_driver.hpp"
 #include "conversion/new_data_files.hpp"

@@ -17,7 +17,7 @@
 
 #include "common/installation_folder.hpp"
 #include "common/resume_plan.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "driver/virtualization.hpp"
 #include "platform/platform.hpp"
 

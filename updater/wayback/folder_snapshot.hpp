@@ -12,7 +12,7 @@
 
 #include "common/installation_folder.hpp"
 #include "common/resume_plan.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "platform/failure.hpp"
 #include "platform/files.hpp"
 

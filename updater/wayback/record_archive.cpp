@@ -1,7 +1,7 @@
 #include "wayback/record_archive.hpp"
 
 #include "common/file_names.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 
 namespace renovex {
 

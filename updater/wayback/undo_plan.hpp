@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/checksum.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "wayback/folder_snapshot.hpp"
 
 namespace renovex {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/installation_folder.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {

@@ -1,20 +1,20 @@
 #pragma once
 // The run record, Renovex.log in the installation folder: the events of an
-// update (common/record_events.hpp), appended and put on the disk before the
+// update (record/record_events.hpp), appended and put on the disk before the
 // change each one announces. It is the log a technician reads, and what a
 // later run (or the way back) reads to finish an interrupted update exactly
 // as an uninterrupted one would have. A line that cannot be written stops the
 // change it announces: the operator may retry, or stop the program there.
-// The file itself is common/record_file.hpp, the lines
-// common/record_events.hpp, what they add up to common/record_fold.hpp.
+// The file itself is record/record_file.hpp, the lines
+// record/record_events.hpp, what they add up to record/record_fold.hpp.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "common/installation_folder.hpp"
-#include "common/record_events.hpp"
-#include "common/record_file.hpp"
-#include "common/record_fold.hpp"
+#include "record/record_events.hpp"
+#include "record/record_file.hpp"
+#include "record/record_fold.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
@@ -30,7 +30,7 @@ std::string recordDate(const platform::CalendarDate& date);
 class RunRecord {
 public:
     // Whether to try a line that could not be written again (false stops
-    // the program there): the operator answers (common/record_line_box.hpp).
+    // the program there): the operator answers (record/record_line_box.hpp).
     using RetryDecision = std::function<bool(const std::string& recordPath, const platform::Failure&)>;
 
     // The record in the installation folder.

@@ -1,8 +1,8 @@
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 
 #include <cstdio>
 
-#include "common/record_line_box.hpp"
+#include "record/record_line_box.hpp"
 
 namespace renovex {
 

@@ -1,4 +1,4 @@
-#include "common/record_format.hpp"
+#include "record/record_format.hpp"
 
 #include <charconv>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "common/record_line_box.hpp"
+#include "record/record_line_box.hpp"
 
 namespace renovex {
 

@@ -1,4 +1,4 @@
-#include "common/record_fold.hpp"
+#include "record/record_fold.hpp"
 
 namespace renovex {
 

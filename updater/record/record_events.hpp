@@ -2,7 +2,7 @@
 // The run record's events: one type each, with its line's writer and reader
 // side by side, so that every keyword is written once and any value reads
 // back exactly. A line is "keyword words key=value ... [crc]", framed and
-// checksummed as common/record_format.hpp writes it. Names are accepted only
+// checksummed as record/record_format.hpp writes it. Names are accepted only
 // in the role the update gives them (common/update_files.hpp): no line can
 // lead a run to a file the update does not own.
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "common/recorded_failures.hpp"
+#include "record/recorded_failures.hpp"
 
 namespace renovex {
 

@@ -1,11 +1,11 @@
-#include "common/record_file.hpp"
+#include "record/record_file.hpp"
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "common/file_names.hpp"
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 #include "common/update_files.hpp"
 
 namespace renovex {

@@ -1,10 +1,10 @@
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 
 #include <array>
 #include <stdexcept>
 #include <utility>
 
-#include "common/record_format.hpp"
+#include "record/record_format.hpp"
 #include "common/update_files.hpp"
 
 namespace renovex::record {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "common/guard.hpp"
-#include "common/run_record.hpp"
+#include "record/run_record.hpp"
 
 namespace renovex {
 

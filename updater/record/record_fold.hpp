@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/checksum.hpp"
-#include "common/record_events.hpp"
+#include "record/record_events.hpp"
 
 namespace renovex {
 
