@@ -10,7 +10,8 @@
 #include "support/test_names.hpp"
 #include "wayback/folder_snapshot.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace folder_look_test {
 
 using renovex::RecordedUpdate;
 using testsupport::Bytes;
@@ -95,4 +96,4 @@ TEST(FolderLook, KeepsAReadFailureForThePlanToJudge) {
     EXPECT_EQ(scripted.calls("openForReading", "Lumitape110.bin"), 1u);
 }
 
-}  // namespace
+}  // namespace folder_look_test

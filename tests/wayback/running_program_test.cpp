@@ -8,7 +8,8 @@
 #include "installation_states.hpp"
 #include "support/test_names.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace running_program_test {
 
 using platform::Answer;
 using platform::Buttons;
@@ -61,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnreadableProgram,
                                          Case{"anular", Answer::Abort, RunEnd::Stopped, false}),
                          testsupport::ByName());
 
-}  // namespace
+}  // namespace running_program_test

@@ -14,7 +14,8 @@
 #include "support/test_names.hpp"
 #include "wayback/undo_plan.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace undo_plan_table_test {
 
 using renovex::FileRemoval;
 using renovex::FileRestore;
@@ -298,4 +299,4 @@ TEST(WayBackPlan, ANameTheLookLeftOutIsNeverTakenForAnAbsentFile) {
     EXPECT_THROW(static_cast<void>(renovex::planWayBack(incomplete, recordOf(clientsConverted))), std::logic_error);
 }
 
-}  // namespace
+}  // namespace undo_plan_table_test

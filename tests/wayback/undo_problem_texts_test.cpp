@@ -5,7 +5,8 @@
 
 #include "wayback/undo_problem_texts.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace undo_problem_texts_test {
 
 using renovex::PlanRetry;
 using renovex::UndoProblem;
@@ -55,4 +56,4 @@ TEST(UndoProblemTexts, APlanThatMustWaitIsTheReadsFailure) {
     }
 }
 
-}  // namespace
+}  // namespace undo_problem_texts_test
