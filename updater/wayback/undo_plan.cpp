@@ -1,6 +1,7 @@
 #include "wayback/undo_plan.hpp"
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "common/checksum.hpp"
@@ -70,6 +71,7 @@ public:
         plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && !way().versionPutBack;
         planMemoStore();
         if (retry_) return *retry_;
+        markLinesOnRecord();
         return std::move(plan_);
     }
 
@@ -245,6 +247,26 @@ private:
         for (const std::string& name : memoStore_) {
             if (!plan_.memoStoreKeptFor.empty()) continue;
             plan_.removals.push_back({name, keptPointingIntoMemos_ ? keepName(name) : std::nullopt, false});
+        }
+    }
+
+    // Which of its lines the record holds when the way back comes to a
+    // change: an earlier run's, or those of a change before it (the
+    // restores come first, then the removals, each in the plan's order).
+    void markLinesOnRecord() {
+        std::set<std::string> restoring = way().restoring;
+        std::set<std::string> kept;
+        for (const auto& [name, as] : way().kept) kept.insert(name);
+        for (FileRestore& restore : plan_.restores) {
+            restore.restoringOnRecord = restoring.count(restore.name) != 0;
+            restore.keptOnRecord = kept.count(restore.name) != 0;
+            if (restore.backupInPlace) continue;
+            restoring.insert(restore.name);
+            if (restore.keepAs) kept.insert(restore.name);
+        }
+        for (FileRemoval& removal : plan_.removals) {
+            removal.keptOnRecord = kept.count(removal.name) != 0;
+            if (removal.keepAs) kept.insert(removal.name);
         }
     }
 

@@ -30,7 +30,17 @@ struct FileRestore {
     // The file under the name is not what the update wrote (the store used
     // the new version): it is kept under this name instead of being removed.
     std::optional<std::string> keepAs;
-    friend bool operator==(const FileRestore&, const FileRestore&) = default;
+    // Its lines the record holds by the time it comes to this restore
+    // (from an earlier run, or a change before it in this one): they are
+    // not written twice.
+    bool restoringOnRecord = false;
+    bool keptOnRecord = false;
+    // The same change of the folder: which of its lines are on the record
+    // already is what the record says, not what the folder needs.
+    friend bool operator==(const FileRestore& a, const FileRestore& b) {
+        return a.name == b.name && a.backup == b.backup && a.backupInPlace == b.backupInPlace &&
+               a.leftovers == b.leftovers && a.original == b.original && a.keepAs == b.keepAs;
+    }
 };
 
 // A file the update made; one the store wrote into since is kept, not removed.
@@ -39,7 +49,11 @@ struct FileRemoval {
     std::optional<std::string> keepAs;
     // A converted file the installation never had: going is coming back.
     bool absentBefore = false;
-    friend bool operator==(const FileRemoval&, const FileRemoval&) = default;
+    bool keptOnRecord = false;  // the line that keeps it is on the record by then
+    // The same change of the folder, whatever the record holds already.
+    friend bool operator==(const FileRemoval& a, const FileRemoval& b) {
+        return a.name == b.name && a.keepAs == b.keepAs && a.absentBefore == b.absentBefore;
+    }
 };
 
 // What stops the way back before anything changes.

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/checksum.hpp"
-#include "common/file_names.hpp"
-#include "common/guard.hpp"
+#include "common/update_files.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/version_check.hpp"
 #include "install/startup_shortcut.hpp"
 #include "wayback/outside_values.hpp"
+#include "wayback/undo_actions.hpp"
+#include "wayback/undo_executor.hpp"
 #include "wayback/virtual_undo.hpp"
 
 namespace renovex {
@@ -26,7 +26,7 @@ class WayBackSteps {
 public:
     WayBackSteps(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                  const RecordedUpdate& recorded)
-        : platform_(platform), folder_(folder), record_(record), recorded_(recorded) {}
+        : platform_(platform), folder_(folder), recorded_(recorded), executor_(platform, folder, record) {}
 
     UndoReport run(const UndoPlan& plan) {
         for (const std::string& name : plan.laterVirtualCopies) keepLaterCopy(plan.virtualStore, name);
@@ -37,36 +37,14 @@ public:
         if (plan.startupEntry) removeStartupEntry();
         if (plan.version) restoreVersion();
         if (plan.virtualVersion) restoreVirtualizedVersion();
-        if (aborted_) report_.progress = UndoProgress::Aborted;
+        if (executor_.aborted()) report_.progress = UndoProgress::Aborted;
         else if (!report_.left.empty()) report_.progress = UndoProgress::Incomplete;
         return std::move(report_);
     }
 
 private:
-    platform::FileSystem& files() { return platform_.files; }
-    std::string path(const std::string& name) const { return folder_.file(name); }
-
-    // One change under the error dialog; true when it happened. Abort
-    // stops every step after it.
-    bool step(const std::string& what, const std::function<void()>& change) {
-        if (aborted_) return false;
-        Guard guard(platform_.dialogs, errorDialogWithPrefix(what + "\n\n"));
-        const StepResult result = guard.run(change);
-        if (result == StepResult::Aborted) aborted_ = true;
-        return result == StepResult::Done;
-    }
-
-    // A line of the record; a change that must follow it waits until it is
-    // on the disk (a line that cannot be written stops the way back there).
-    bool note(const record::Event& event) {
-        if (aborted_) return false;
-        record_.write(event);
-        return true;
-    }
-
-    void removeIfPresent(const std::string& name) {
-        if (fileExists(files(), path(name))) files().remove(path(name));
-    }
+    bool step(const std::string& what, const std::function<void()>& change) { return executor_.step(what, change); }
+    bool note(const record::Event& event) { return executor_.note(event); }
 
     void outcome(bool done, std::string doneText, std::string leftText) {
         (done ? report_.done : report_.left).push_back(std::move(done ? doneText : leftText));
@@ -76,40 +54,8 @@ private:
     // backup takes the name, and only then name.novo goes: at every moment
     // the original is on the disk under one of its two names.
     void restoreFile(const FileRestore& restore) {
-        const std::string what = "Restaurando " + restore.name + " a partir de " + restore.backup;
-        // What the store wrote since the update is kept; only the update's own file goes.
-        const std::string aside = restore.keepAs ? *restore.keepAs : setAsideNewName(restore.name);
-        bool done = true;
-        if (!restore.backupInPlace) {
-            const bool begun = record_.recorded().wayBack.restoring.count(restore.name) != 0;
-            done = (begun || note(record::DesfazRestaurando{restore.name, restore.backup})) &&
-                   (!restore.keepAs || record_.recorded().wayBack.kept.count(restore.name) != 0 ||
-                    note(record::DesfazMantido{restore.name, aside})) &&
-                   step(what, [&] {
-                       if (!fileExists(files(), path(restore.name))) return;
-                       files().rename(path(restore.name), path(aside));
-                       files().syncFolder(folder_.path());
-                   }) &&
-                   step(what, [&] {
-                       files().rename(path(restore.backup), path(restore.name));
-                       files().syncFolder(folder_.path());
-                   });
-        }
-        // Told restored only when the name holds the original again.
-        bool verified = false;
-        done = done && step(what, [&] { verified = fingerprintOf(files(), path(restore.name)) == restore.original; });
-        if (done && !verified) {
-            report_.left.push_back(restore.name + " não confere com a cópia que a atualização guardou");
-            return;
-        }
-        done = done && step(what, [&] {
-                   if (!restore.keepAs) removeIfPresent(aside);
-                   for (const std::string& leftover : restore.leftovers) removeIfPresent(leftover);
-                   files().syncFolder(folder_.path());
-               }) &&
-               note(record::DesfazRestaurado{restore.name});
-        if (!done) notRestored_.push_back(restore.name);
-        outcome(done, restore.name + " ← " + restore.backup, restore.name + " não voltou a ser a cópia " + restore.backup);
+        // Only a restore left undone holds back its VirtualStore file.
+        if (executor_.run(restoreChange(restore), report_) == ChangeEnd::Left) notRestored_.push_back(restore.name);
     }
 
     // Only once the file's own backup is back: until then the folder's
@@ -141,40 +87,8 @@ private:
                 "a versão no VirtualStore do registro não voltou a ser como era");
     }
 
-    // The line that says the name is settled.
-    static record::Event gone(const FileRemoval& removal) {
-        if (removal.absentBefore) return record::DesfazAusente{removal.name};
-        return record::DesfazRemovido{removal.name};
-    }
-
-    void removeFile(const FileRemoval& removal) {
-        if (removal.keepAs) return keepFile(removal, *removal.keepAs);
-        const std::string& name = removal.name;
-        bool wasThere = false;
-        const bool done = step("Removendo " + name, [&] {
-                              wasThere = fileExists(files(), path(name));
-                              if (wasThere) files().remove(path(name));
-                              files().syncFolder(folder_.path());
-                          }) &&
-                          note(gone(removal));
-        // A file the update had already taken away again is no news.
-        if (done && !wasThere) return;
-        const std::string why = removal.absentBefore ? " (não existia antes da atualização)" : "";
-        outcome(done, name + " removido" + why, name + " não foi removido" + why);
-    }
-
-    // A file the update made and the store wrote into since: kept under a
-    // name that says so, in place of being removed.
-    void keepFile(const FileRemoval& removal, const std::string& kept) {
-        const std::string& name = removal.name;
-        const bool done = (record_.recorded().wayBack.kept.count(name) != 0 || note(record::DesfazMantido{name, kept})) &&
-                          step("Guardando " + name + " como " + kept, [&] {
-                              if (fileExists(files(), path(name))) files().rename(path(name), path(kept));
-                              files().syncFolder(folder_.path());
-                          }) &&
-                          note(gone(removal));
-        outcome(done, name + " guardado como " + kept, name + " não foi guardado como " + kept);
-    }
+    // A file the update made goes; one the store wrote into since is kept under another name.
+    void removeFile(const FileRemoval& removal) { static_cast<void>(executor_.run(removalChange(removal), report_)); }
 
     void restoreValue(const OutsideValue& value) {
         const std::optional<std::string>& before = recorded_.previousValues.at(value);
@@ -212,11 +126,10 @@ private:
 
     platform::Platform& platform_;
     const InstallationFolder& folder_;
-    RunRecord& record_;
     const RecordedUpdate& recorded_;
+    UndoExecutor executor_;
     UndoReport report_;
     std::vector<std::string> notRestored_;
-    bool aborted_ = false;
 };
 
 }  // namespace

@@ -4,23 +4,13 @@
 // file the update put there is removed), then the files the update made,
 // then the options, the start-up entry and the version. Every change is
 // recorded as it happens, so a crash anywhere is finished by a second run.
-#include <string>
-#include <vector>
-
 #include "common/installation_folder.hpp"
 #include "record/run_record.hpp"
 #include "platform/platform.hpp"
 #include "wayback/undo_plan.hpp"
+#include "wayback/undo_report.hpp"
 
 namespace renovex {
-
-enum class UndoProgress { Done, Incomplete, Aborted };
-
-struct UndoReport {
-    UndoProgress progress = UndoProgress::Done;
-    std::vector<std::string> done;  // what was put back, as the summary lists it
-    std::vector<std::string> left;  // what was not, as the final box lists it
-};
 
 // Runs the plan; a failure meets the error dialog with the step's
 // description: Retry tries again, Ignore leaves that item (and only it)
