@@ -10,7 +10,8 @@
 #include "support/test_names.hpp"
 #include "wayback/undo_actions.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace undo_actions_test {
 
 using renovex::FileChange;
 using renovex::FileRemoval;
@@ -181,4 +182,4 @@ TEST_P(RemovalActions, AreTheRecordLinesAndGroupsOfTheRemoval) {
 
 INSTANTIATE_TEST_SUITE_P(Removals, RemovalActions, testing::ValuesIn(removalCases()), testsupport::ByName());
 
-}  // namespace
+}  // namespace undo_actions_test

@@ -14,7 +14,8 @@
 #include "wayback/undo_actions.hpp"
 #include "wayback/undo_executor.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace undo_executor_test {
 
 using platform::Answer;
 using platform::ErrorNumber;
@@ -152,4 +153,4 @@ TEST_F(UndoExecutorTest, AFileGoneByTheTimeItsGroupIsDoneIsNoNews) {
     EXPECT_EQ(boxes().size(), 1u);
 }
 
-}  // namespace
+}  // namespace undo_executor_test

@@ -11,7 +11,8 @@
 #include "support/test_names.hpp"
 #include "wayback/undo_plan.hpp"
 
-namespace {
+// Named, not anonymous: the unity builds put several test files in one unit.
+namespace undo_plan_record_lines_test {
 
 using renovex::RecordedUpdate;
 using testsupport::Bytes;
@@ -121,4 +122,4 @@ TEST_P(LinesOnRecord, AreToldByThePlan) {
 
 INSTANTIATE_TEST_SUITE_P(Plans, LinesOnRecord, testing::ValuesIn(cases()), testsupport::ByName());
 
-}  // namespace
+}  // namespace undo_plan_record_lines_test

@@ -207,8 +207,9 @@ std::vector<Case> cases() {
          }),
          {{{"Lumitape110.bin", kProgramBefore}, {"Lumitape.exe", kProgramAfter}}, {"Lumitape.exe"}},
          planOf([](UndoPlan& plan) {
+             // The earlier way back's line that keeps it is on the record.
              plan.restores = {{"Lumitape.exe", "Lumitape110.bin", false, {}, fingerprintOf(kProgramBefore),
-                               "Lumitape.exe.depois"}};
+                               "Lumitape.exe.depois", false, true}};
          })},
         {"file_the_installation_never_had",
          recordOf(storeFileFromNothing),
@@ -257,7 +258,11 @@ std::vector<Case> cases() {
              recorded.wayBack.restoring = {"DadosCli.lpd"};
          }),
          {{{"DadosCli.lpd", kOriginal}, {"DadosCli.lpd.novo", kConverted}}},
-         planOf([](UndoPlan& plan) { plan.restores = {clientsRestore(std::nullopt, true)}; })},
+         planOf([](UndoPlan& plan) {
+             // The earlier way back's restoring line is on the record.
+             plan.restores = {clientsRestore(std::nullopt, true)};
+             plan.restores.front().restoringOnRecord = true;
+         })},
         {"second_way_back_after_everything_was_done",
          recordOf([](RecordedUpdate& recorded) {
              clientsConverted(recorded);

@@ -35,12 +35,7 @@ struct FileRestore {
     // not written twice.
     bool restoringOnRecord = false;
     bool keptOnRecord = false;
-    // The same change of the folder: which of its lines are on the record
-    // already is what the record says, not what the folder needs.
-    friend bool operator==(const FileRestore& a, const FileRestore& b) {
-        return a.name == b.name && a.backup == b.backup && a.backupInPlace == b.backupInPlace &&
-               a.leftovers == b.leftovers && a.original == b.original && a.keepAs == b.keepAs;
-    }
+    friend bool operator==(const FileRestore&, const FileRestore&) = default;
 };
 
 // A file the update made; one the store wrote into since is kept, not removed.
@@ -50,10 +45,7 @@ struct FileRemoval {
     // A converted file the installation never had: going is coming back.
     bool absentBefore = false;
     bool keptOnRecord = false;  // the line that keeps it is on the record by then
-    // The same change of the folder, whatever the record holds already.
-    friend bool operator==(const FileRemoval& a, const FileRemoval& b) {
-        return a.name == b.name && a.keepAs == b.keepAs && a.absentBefore == b.absentBefore;
-    }
+    friend bool operator==(const FileRemoval&, const FileRemoval&) = default;
 };
 
 // What stops the way back before anything changes.
