@@ -6,7 +6,7 @@
 #include <functional>
 #include <ostream>
 
-#include "planned_folder.hpp"
+#include "planned_update.hpp"
 #include "support/test_names.hpp"
 #include "wayback/folder_snapshot.hpp"
 
@@ -18,19 +18,16 @@ using testsupport::Bytes;
 using waybacktest::fingerprintOf;
 using waybacktest::Folder;
 
-const Bytes kProgramBefore = testsupport::bytesOf("programa 1.1.0");
-const Bytes kProgramAfter = testsupport::bytesOf("programa 1.2.1");
+using waybacktest::kProgramAfter;
+using waybacktest::kProgramBefore;
 const Bytes kNewData = testsupport::bytesOf("historico");
 
 RecordedUpdate programReplacedAndHistoryMade(const std::function<void(renovex::RecordedWayBack&)>& wayBack) {
-    RecordedUpdate recorded;
-    recorded.present = true;
-    recorded.runs = 1;
-    recorded.setAside["Lumitape.exe"] = fingerprintOf(kProgramBefore);
-    recorded.written["Lumitape.exe"] = fingerprintOf(kProgramAfter);
-    recorded.created = {"HistFita.lpd"};
-    wayBack(recorded.wayBack);
-    return recorded;
+    return waybacktest::recordOf([&](RecordedUpdate& recorded) {
+        waybacktest::programReplaced(recorded);
+        recorded.created = {"HistFita.lpd"};
+        wayBack(recorded.wayBack);
+    });
 }
 
 struct Case {

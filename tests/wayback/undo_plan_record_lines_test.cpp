@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "planned_folder.hpp"
+#include "planned_update.hpp"
 #include "support/test_names.hpp"
 #include "wayback/undo_plan.hpp"
 
@@ -19,32 +19,14 @@ using testsupport::Bytes;
 using waybacktest::fingerprintOf;
 using waybacktest::Folder;
 
-const Bytes kOriginal(375, 'o');
-const Bytes kConverted(347, 'c');
-const Bytes kChangedSince(2 * 347, 's');
-const Bytes kStoreMade = testsupport::bytesOf("locadora");
-const Bytes kSomething = testsupport::bytesOf("qualquer coisa");
-
-RecordedUpdate recordOf(const std::function<void(RecordedUpdate&)>& fill) {
-    RecordedUpdate recorded;
-    recorded.present = true;
-    recorded.runs = 1;
-    fill(recorded);
-    return recorded;
-}
-
-void clientsConverted(RecordedUpdate& recorded) {
-    renovex::RecordedConversion& conversion = recorded.conversions["DadosCli.lpd"];
-    conversion.original = fingerprintOf(kOriginal);
-    conversion.made = {fingerprintOf(kConverted)};
-}
-
-void storeFileFromNothing(RecordedUpdate& recorded) {
-    renovex::RecordedConversion& conversion = recorded.conversions["DadosLoc.lpd"];
-    conversion.absentBefore = true;
-    conversion.original = fingerprintOf({});
-    conversion.made = {fingerprintOf(kStoreMade)};
-}
+using waybacktest::clientsConverted;
+using waybacktest::kChangedSince;
+using waybacktest::kConverted;
+using waybacktest::kOriginal;
+using waybacktest::kSomething;
+using waybacktest::kStoreMade;
+using waybacktest::recordOf;
+using waybacktest::storeFileFromNothing;
 
 // "restore DadosCli.lpd: restoring on record, kept not", one per change in the plan's order.
 std::vector<std::string> linesOnRecord(const renovex::UndoPlan& plan) {

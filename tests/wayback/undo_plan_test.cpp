@@ -10,7 +10,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "planned_folder.hpp"
+#include "planned_update.hpp"
 #include "support/test_names.hpp"
 #include "wayback/undo_plan.hpp"
 
@@ -29,43 +29,18 @@ using testsupport::Bytes;
 using waybacktest::fingerprintOf;
 using waybacktest::Folder;
 
-// DadosCli.lpd: its original in the old layout, the update's file and what
-// the store wrote into it since in the new one, a backup that is neither.
-const Bytes kOriginal(375, 'o');
-const Bytes kConverted(347, 'c');
-const Bytes kChangedSince(2 * 347, 's');
-const Bytes kOtherBackup(375, 'd');
-const Bytes kProgramBefore = testsupport::bytesOf("programa 1.1.0");
-const Bytes kProgramAfter = testsupport::bytesOf("programa 1.2.1");
-const Bytes kStoreMade = testsupport::bytesOf("locadora");
-const Bytes kSomething = testsupport::bytesOf("qualquer coisa");
-
-RecordedUpdate recordOf(const std::function<void(RecordedUpdate&)>& fill) {
-    RecordedUpdate recorded;
-    recorded.present = true;
-    recorded.runs = 1;
-    fill(recorded);
-    return recorded;
-}
-
-void clientsConverted(RecordedUpdate& recorded) {
-    renovex::RecordedConversion& conversion = recorded.conversions["DadosCli.lpd"];
-    conversion.original = fingerprintOf(kOriginal);
-    conversion.made = {fingerprintOf(kConverted)};
-}
-
-void programReplaced(RecordedUpdate& recorded) {
-    recorded.setAside["Lumitape.exe"] = fingerprintOf(kProgramBefore);
-    recorded.written["Lumitape.exe"] = fingerprintOf(kProgramAfter);
-}
-
-// DadosLoc.lpd, which the installation never had.
-void storeFileFromNothing(RecordedUpdate& recorded) {
-    renovex::RecordedConversion& conversion = recorded.conversions["DadosLoc.lpd"];
-    conversion.absentBefore = true;
-    conversion.original = fingerprintOf({});
-    conversion.made = {fingerprintOf(kStoreMade)};
-}
+using waybacktest::clientsConverted;
+using waybacktest::kChangedSince;
+using waybacktest::kConverted;
+using waybacktest::kOriginal;
+using waybacktest::kOtherBackup;
+using waybacktest::kProgramAfter;
+using waybacktest::kProgramBefore;
+using waybacktest::kSomething;
+using waybacktest::kStoreMade;
+using waybacktest::programReplaced;
+using waybacktest::recordOf;
+using waybacktest::storeFileFromNothing;
 
 void memoStoreMade(RecordedUpdate& recorded) {
     recorded.created = {"Memos.lpd", "RegMemos.lpd"};
