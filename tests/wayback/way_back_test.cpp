@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "installation_states.hpp"
 #include "record/record_events.hpp"
@@ -218,7 +219,13 @@ struct CrashedOperation {
     std::string name;       // the case's name
     std::string operation;  // the scripted platform's operation
     Before installation;
+    // The cut is a power cut: what was not put on the disk (data not
+    // flushed, a name not synced) is lost with it.
+    bool powerLost = false;
 };
+
+// A failing case is named, not dumped.
+void PrintTo(const CrashedOperation& c, std::ostream* out) { *out << c.name; }
 
 class WayBackCutShort : public testing::TestWithParam<CrashedOperation> {};
 
@@ -234,8 +241,10 @@ TEST_P(WayBackCutShort, IsFinishedByASecondRunAndRenovexWaitsForIt) {
         Installation run(GetParam().installation);
         run.adopt(reference.after);
         ASSERT_EQ(run.state(true), reference.after);
+        if (GetParam().powerLost) run.scripted.modelPowerCuts(testsupport::UnsyncedData::Lost);
         run.scripted.crashOn(GetParam().operation, "", static_cast<int>(n));
         ASSERT_THROW(run.wayBack(), testsupport::SimulatedCrash);
+        if (GetParam().powerLost) run.scripted.cutPower();
         expectEveryOriginalKept(run.state().files, reference.before.files);
 
         if (!run.has("Renovex.log")) {
@@ -271,7 +280,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashedOperation{"version_removed", "deleteValue", waybacktest::kBare},
                     CrashedOperation{"rename_without_store_and_seals", "rename", waybacktest::kWithoutStoreAndSeals},
                     CrashedOperation{"remove_without_store_and_seals", "remove", waybacktest::kWithoutStoreAndSeals},
-                    CrashedOperation{"record_line_without_store_and_seals", "write", waybacktest::kWithoutStoreAndSeals}),
+                    CrashedOperation{"record_line_without_store_and_seals", "write", waybacktest::kWithoutStoreAndSeals},
+                    CrashedOperation{"rename_power_lost", "rename", waybacktest::kEverything, true},
+                    CrashedOperation{"remove_power_lost", "remove", waybacktest::kEverything, true},
+                    CrashedOperation{"folder_sync_power_lost", "syncFolder", waybacktest::kEverything, true},
+                    CrashedOperation{"record_line_power_lost", "write", waybacktest::kEverything, true}),
     testsupport::ByName());
 
 // How many calls of each operation a whole update of that kind of installation makes.
