@@ -99,6 +99,18 @@ std::vector<FileFingerprint> originalsFor(const renovex::RecordedUpdate& recorde
     return originals;
 }
 
+// The empty file a conversion from nothing opened, under its name or its
+// backup's: recorded as its original, and removing it gives back the absent name.
+bool emptyFromNothing(const renovex::RecordedUpdate& recorded, const std::string& name, const FileState& state) {
+    if (!state || state->length != 0) return false;
+    for (const auto& file : renovex::kConvertedFiles) {
+        if (name != file.name && name != file.backup()) continue;
+        const auto conversion = recorded.conversions.find(file.name);
+        if (conversion != recorded.conversions.end() && renovex::convertedFromNothing(conversion->second)) return true;
+    }
+    return false;
+}
+
 bool isRecordedOriginal(const renovex::RecordedUpdate& recorded, const std::string& name, const FileState& state) {
     if (!state) return false;
     for (const FileFingerprint& original : originalsFor(recorded, name)) {
@@ -125,7 +137,7 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
     for (const renovex::FileRemoval& removal : plan.removals) {
         const std::string& name = removal.name;
         require(isUpdateName(name), "the way back removes a file that is not the update's");
-        if (isRecordedOriginal(recorded, name, disk[name])) {
+        if (isRecordedOriginal(recorded, name, disk[name]) && !emptyFromNothing(recorded, name, disk[name])) {
             require(false, "the way back removes a recorded original: " + name);
         }
         if (removal.keepAs) {
