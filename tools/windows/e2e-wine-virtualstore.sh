@@ -106,14 +106,23 @@ start_program() {  # NAME WINDOWS_PATH
 }
 program_status() { cat "$work/$1.status" 2>/dev/null || true; }
 # Wine that gives up before the program's first instruction (seen on a loaded
-# machine) ends without a line and without a window. Neither program changes
-# anything before its first window, so that start alone is made once more,
-# and said; a program that showed a window or wrote a line is never repeated.
+# machine) ends without a window, leaving at most Wine's own error lines.
+# Neither program changes anything before its first box, so a start that
+# never reached one (no box in the message-box trace, no window) is made once
+# more, and said; a program that showed a box is never repeated.
+never_showed_a_box() {  # NAME
+    ! grep -a -q "trace:msgbox:" "$work/$1.log" 2>/dev/null
+}
 started_again_if_never_ran() {  # NAME
-    [ "$window_seen" = no ] && [ "$started_again" = no ] && [ ! -s "$work/$1.log" ] || return 1
-    echo "$name: Wine did not start $1 (exit code $(program_status "$1"), no line, no window); starting it once more"
+    [ "$window_seen" = no ] && [ "$started_again" = no ] && never_showed_a_box "$1" || return 1
+    echo "$name: Wine did not start $1 (exit code $(program_status "$1"), no box, no window); starting it once more"
+    sed -n '1,5s/^/  /p' "$work/$1.log"
     started_again=yes
     launch "$1" "$started_path"
+}
+# The last lines Wine or the program wrote, for a failure's message.
+log_tail() {  # NAME
+    tail -n 5 "$work/$1.log" 2>/dev/null | tr -d '\r' | sed 's/^/  /'
 }
 wait_end() {  # NAME
     local deadline=$((SECONDS + 120))
@@ -141,7 +150,9 @@ wait_window() {  # NAME PATTERN [PREVIOUS]
             done
         fi
         if [ -n "$(program_status "$1")" ]; then
-            started_again_if_never_ran "$1" || fail "$1 ended while waiting for \"$2\""
+            started_again_if_never_ran "$1" ||
+                fail "$1 ended (exit code $(program_status "$1")) while waiting for \"$2\"; its log ends:
+$(log_tail "$1")"
         fi
         [ $SECONDS -lt $deadline ] || fail "no window \"$2\""
         sleep 0.1
