@@ -25,6 +25,18 @@ TEST(UndoProblemTexts, EachKindInTheRefusalsWords) {
          "Caixa.lpd: não pôde ser lido (Erro de E/S do dispositivo)"},
         {{"Memos.lpd.depois", UndoProblemKind::KeptNameTaken, {}},
          "Memos.lpd.depois: já existe (guarde-o em outro lugar antes)"},
+        {{"C:\\Users\\ana\\AppData\\Local\\VirtualStore\\Program Files\\Lúmitape",
+          UndoProblemKind::ForeignVirtualStore, {}},
+         "VirtualStore C:\\Users\\ana\\AppData\\Local\\VirtualStore\\Program Files\\Lúmitape: não é o da conta "
+         "que usa o Lumitape neste computador (execute o Desfaz com ela)"},
+        {{"DadosCli.lpd", UndoProblemKind::VirtualCopyUnreadable, "Permissão negada"},
+         "DadosCli.lpd (VirtualStore): não pôde ser lido (Permissão negada)"},
+        {{"DadosLoc.lpd", UndoProblemKind::LaterVirtualCopyNameTaken, {}},
+         "DadosLoc.lpd (VirtualStore): gravado depois da atualização, e DadosLoc.lpd.depois já existe lá"},
+        {{"DadosCli.lpd", UndoProblemKind::VirtualCopyNotAsRecorded, {}},
+         "DadosCli.lpd (VirtualStore): não foi encontrado ou não confere com o registro"},
+        {{"DadosCli.lpd.pasta-ant", UndoProblemKind::FolderCopyNotAsRecorded, {}},
+         "DadosCli.lpd.pasta-ant: não foi encontrado ou não confere com o registro"},
     };
     for (const Case& c : cases) EXPECT_EQ(renovex::problemText(c.problem), c.text);
 }

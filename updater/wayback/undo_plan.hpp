@@ -54,6 +54,12 @@ enum class UndoProblemKind {
     Damaged,        // it is there, but not the original the record describes
     Unreadable,     // it could not be read
     KeptNameTaken,  // the name a kept file would take (NAME.depois) is in use
+    // The update's VirtualStore work:
+    ForeignVirtualStore,         // the recorded VirtualStore (the name) is another account's
+    VirtualCopyUnreadable,       // a copy under its name there could not be read
+    LaterVirtualCopyNameTaken,   // a copy written there since cannot be kept: NAME.depois is in use
+    VirtualCopyNotAsRecorded,    // the update's copy there is neither under its name nor set aside
+    FolderCopyNotAsRecorded,     // the folder's own copy (the name: its backup) is not the recorded one
 };
 
 struct UndoProblem {

@@ -1,5 +1,7 @@
 #include "wayback/undo_problem_texts.hpp"
 
+#include "common/update_files.hpp"
+
 namespace renovex {
 
 namespace {
@@ -16,6 +18,17 @@ std::string problemText(const UndoProblem& problem) {
     case UndoProblemKind::Damaged: return problem.name + ": está danificado (não confere com o registro)";
     case UndoProblemKind::Unreadable: return unreadableText(problem.name, problem.failure);
     case UndoProblemKind::KeptNameTaken: return problem.name + ": já existe (guarde-o em outro lugar antes)";
+    case UndoProblemKind::ForeignVirtualStore:
+        return "VirtualStore " + problem.name + ": não é o da conta que usa o Lumitape neste computador (execute o "
+                                                "Desfaz com ela)";
+    case UndoProblemKind::VirtualCopyUnreadable: return unreadableText(problem.name + " (VirtualStore)", problem.failure);
+    case UndoProblemKind::LaterVirtualCopyNameTaken:
+        return problem.name + " (VirtualStore): gravado depois da atualização, e " + keptName(problem.name) +
+               " já existe lá";
+    case UndoProblemKind::VirtualCopyNotAsRecorded:
+        return problem.name + " (VirtualStore): não foi encontrado ou não confere com o registro";
+    case UndoProblemKind::FolderCopyNotAsRecorded:
+        return problem.name + ": não foi encontrado ou não confere com o registro";
     }
     return problem.name;
 }

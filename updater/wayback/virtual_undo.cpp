@@ -1,6 +1,8 @@
 #include "wayback/virtual_undo.hpp"
 
 #include <algorithm>
+#include <map>
+#include <stdexcept>
 
 #include "common/file_names.hpp"
 #include "common/folder_path.hpp"
@@ -14,111 +16,150 @@ namespace renovex {
 
 namespace {
 
-// The copies under their own names in the VirtualStore that are none of the
-// update's (a recorded copy, live or stale, put back by an earlier way back
-// is): the store's program wrote them after the update.
-void findLaterCopies(platform::FileSystem& files, const RecordedUpdate& recorded, VirtualUndoPlan& plan,
-                     std::vector<std::string>& problems) {
-    // The update's look at the VirtualStore is on the record in full only
-    // once the VirtualStore's line is: without it a copy there may be one
-    // the update never recorded, which is the store's and stays.
-    if (!recorded.virtualStore) return;
-    for (const std::string& name : virtualizedDataFiles()) {
-        const std::string path = fileInFolder(plan.store, name);
-        try {
-            if (!fileExists(files, path)) continue;
-            const FileState now = fileStateOf(files, path);
-            const auto live = recorded.virtualFiles.find(name);
-            const auto stale = recorded.staleVirtualFiles.find(name);
-            std::optional<FileFingerprint> recordedCopy;
-            if (live != recorded.virtualFiles.end()) recordedCopy = live->second.live;
-            if (stale != recorded.staleVirtualFiles.end()) recordedCopy = stale->second;
-            if (recordedCopy) {
-                // The update's own copy; or, with that copy set aside,
-                // something written under the name since.
-                if (now == recordedCopy) continue;
-                if (fileStateOf(files, fileInFolder(plan.store, virtualCopyBackupName(name))) != recordedCopy) continue;
-            }
-            if (pathExists(files, fileInFolder(plan.store, keptName(name)))) {
-                problems.push_back(name + " (VirtualStore): gravado depois da atualização, e " + keptName(name) +
-                                   " já existe lá");
-                continue;
-            }
-        } catch (const platform::Failure& failure) {
-            problems.push_back(name + " (VirtualStore): não pôde ser lido (" + failure.description() + ")");
-            continue;
-        }
-        plan.laterCopies.push_back(name);
-    }
+// The look at a name the plan meets; one the snapshot left out is a fault
+// of the program, never an absent file.
+const Looked<FileState>& lookedAt(const std::map<std::string, Looked<FileState>>& seen, const std::string& name) {
+    const auto found = seen.find(name);
+    if (found == seen.end()) throw std::logic_error("the look at the VirtualStore left out " + name);
+    return found->second;
 }
 
-bool isLater(const VirtualUndoPlan& plan, const std::string& name) {
-    return std::find(plan.laterCopies.begin(), plan.laterCopies.end(), name) != plan.laterCopies.end();
-}
+class VirtualUndoPlanner {
+public:
+    VirtualUndoPlanner(const VirtualStoreSnapshot& snapshot, const RecordedUpdate& recorded)
+        : snapshot_(snapshot), recorded_(recorded) {}
+
+    VirtualUndoPlan plan() {
+        const RecordedWayBack& way = recorded_.wayBack;
+        plan_.version = recorded_.previousVirtualVersion.has_value() && !way.virtualVersionPutBack;
+        if (!recorded_.virtualStore) return std::move(plan_);
+        if (!snapshot_.operatorsStore) {
+            plan_.problems.push_back({recorded_.virtualStore->folder, UndoProblemKind::ForeignVirtualStore, {}});
+            return std::move(plan_);
+        }
+        // Where the store's program may have written since, whether or not
+        // the update found anything there.
+        plan_.store = recorded_.virtualStore->folder;
+        for (const std::string& name : virtualizedDataFiles()) findLaterCopy(name);
+        for (const auto& [name, file] : recorded_.virtualFiles) {
+            if (way.virtualFilesPutBack.count(name) == 0) planLiveFile(name, file);
+        }
+        // A stale copy only changed its name in the VirtualStore.
+        for (const auto& [name, copy] : recorded_.staleVirtualFiles) {
+            if (way.virtualFilesPutBack.count(name) == 0) planStaleFile(name, copy);
+        }
+        return std::move(plan_);
+    }
+
+private:
+    // A copy under its own name that is none of the update's (a recorded
+    // copy, live or stale, put back by an earlier way back is): the store's
+    // program wrote it after the update, and it is kept as NAME.depois.
+    void findLaterCopy(const std::string& name) {
+        const FileState* now = readable(lookedAt(snapshot_.store, name), UndoProblemKind::VirtualCopyUnreadable, name);
+        if (now == nullptr || !*now) return;
+        if (const std::optional<FileFingerprint> recorded = recordedCopy(name)) {
+            // The update's own copy; or, with that copy set aside, something
+            // written under the name since.
+            if (*now == recorded) return;
+            const FileState* retired = readable(lookedAt(snapshot_.store, virtualCopyBackupName(name)),
+                                                UndoProblemKind::VirtualCopyUnreadable, name);
+            if (retired == nullptr || *retired != recorded) return;
+        }
+        const auto taken = snapshot_.storeTaken.find(keptName(name));
+        if (taken == snapshot_.storeTaken.end()) {
+            throw std::logic_error("the look at the VirtualStore left out " + keptName(name));
+        }
+        if (const ReadFailure* failure = failureIn(taken->second)) {
+            plan_.problems.push_back({name, UndoProblemKind::VirtualCopyUnreadable, failure->description});
+            return;
+        }
+        if (std::get<bool>(taken->second)) {
+            plan_.problems.push_back({name, UndoProblemKind::LaterVirtualCopyNameTaken, {}});
+            return;
+        }
+        plan_.laterCopies.push_back(name);
+    }
+
+    // The update's look at the VirtualStore is on the record in full only
+    // once the VirtualStore's line is: a copy the update never recorded is
+    // the store's and stays, whatever it holds.
+    std::optional<FileFingerprint> recordedCopy(const std::string& name) const {
+        if (const auto stale = recorded_.staleVirtualFiles.find(name); stale != recorded_.staleVirtualFiles.end()) {
+            return stale->second;
+        }
+        if (const auto live = recorded_.virtualFiles.find(name); live != recorded_.virtualFiles.end()) {
+            return live->second.live;
+        }
+        return std::nullopt;
+    }
+
+    void planLiveFile(const std::string& name, const RecordedVirtualFile& file) {
+        // A later copy under the name steps aside first.
+        const FileState nothing;
+        const FileState* copy = isLater(name) ? &nothing : readable(lookedAt(snapshot_.store, name),
+                                                                    UndoProblemKind::Unreadable, name);
+        if (copy == nullptr) return;
+        if (!copyThere(name, *copy, file.live)) return;
+        if (file.folderCopy && *file.folderCopy != file.live) {
+            const std::string backupName = folderCopyBackupName(name);
+            const FileState* backup = readable(lookedAt(snapshot_.folder, backupName), UndoProblemKind::Unreadable, name);
+            if (backup == nullptr) return;
+            if (*backup != file.folderCopy) {
+                // Without the backup, the folder's file must be back under its name already.
+                if (*backup) return notAsRecorded(backupName);
+                const FileState* inFolder = readable(lookedAt(snapshot_.folder, name), UndoProblemKind::Unreadable, name);
+                if (inFolder == nullptr) return;
+                if (*inFolder != file.folderCopy) return notAsRecorded(backupName);
+            }
+        }
+        plan_.files.push_back(name);
+    }
+
+    void planStaleFile(const std::string& name, const FileFingerprint& copy) {
+        const FileState nothing;
+        const FileState* now = isLater(name) ? &nothing : readable(lookedAt(snapshot_.store, name),
+                                                                   UndoProblemKind::Unreadable, name);
+        if (now == nullptr || !copyThere(name, *now, copy)) return;
+        plan_.files.push_back(name);
+    }
+
+    // The update's copy is under its name, or set aside with the name free.
+    bool copyThere(const std::string& name, const FileState& now, const FileFingerprint& copy) {
+        const FileState* retired =
+            readable(lookedAt(snapshot_.store, virtualCopyBackupName(name)), UndoProblemKind::Unreadable, name);
+        if (retired == nullptr) return false;
+        if (now == copy || (!now && *retired == copy)) return true;
+        plan_.problems.push_back({name, UndoProblemKind::VirtualCopyNotAsRecorded, {}});
+        return false;
+    }
+
+    void notAsRecorded(const std::string& backupName) {
+        plan_.problems.push_back({backupName, UndoProblemKind::FolderCopyNotAsRecorded, {}});
+    }
+
+    // What was read, or nothing once the failure is a problem of the plan.
+    const FileState* readable(const Looked<FileState>& looked, UndoProblemKind kind, const std::string& name) {
+        if (const ReadFailure* failure = failureIn(looked)) {
+            plan_.problems.push_back({name, kind, failure->description});
+            return nullptr;
+        }
+        return &std::get<FileState>(looked);
+    }
+
+    bool isLater(const std::string& name) const {
+        return std::find(plan_.laterCopies.begin(), plan_.laterCopies.end(), name) != plan_.laterCopies.end();
+    }
+
+    const VirtualStoreSnapshot& snapshot_;
+    const RecordedUpdate& recorded_;
+    VirtualUndoPlan plan_;
+};
 
 }  // namespace
 
-VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const InstallationFolder& folder,
-                                const RecordedUpdate& recorded) {
-    VirtualUndoPlan plan;
-    const RecordedWayBack& way = recorded.wayBack;
-    plan.version = recorded.previousVirtualVersion.has_value() && !way.virtualVersionPutBack;
-    if (recorded.virtualStore && !recordedVirtualStoreIsOperators(platform, folder, recorded)) {
-        plan.problems.push_back("VirtualStore " + recorded.virtualStore->folder + ": não é o da conta que usa o "
-                                "Lumitape neste computador (execute o Desfaz com ela)");
-        return plan;
-    }
-    platform::FileSystem& files = platform.files;
-    // Where the store's program may have written since, whether or not the
-    // update found anything there.
-    if (recorded.virtualStore) {
-        plan.store = recorded.virtualStore->folder;
-        findLaterCopies(files, recorded, plan, plan.problems);
-    }
-    if (!recorded.hasVirtualCopies()) return plan;
-    const std::string& store = recorded.virtualStore->folder;
-    for (const auto& [name, file] : recorded.virtualFiles) {
-        if (way.virtualFilesPutBack.count(name) != 0) continue;
-        try {
-            // A later copy under the name steps aside first.
-            const FileState copy = isLater(plan, name) ? FileState{} : fileStateOf(files, fileInFolder(store, name));
-            const FileState retired = fileStateOf(files, fileInFolder(store, virtualCopyBackupName(name)));
-            if (copy != file.live && !(!copy && retired == file.live)) {
-                plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
-                continue;
-            }
-            if (file.folderCopy && *file.folderCopy != file.live) {
-                const FileState backup = fileStateOf(files, folder.file(folderCopyBackupName(name)));
-                // Without the backup, the folder's file must be back under its name already.
-                if (backup != file.folderCopy && (backup || fileStateOf(files, folder.file(name)) != file.folderCopy)) {
-                    plan.problems.push_back(folderCopyBackupName(name) +
-                                            ": não foi encontrado ou não confere com o registro");
-                    continue;
-                }
-            }
-        } catch (const platform::Failure& failure) {
-            plan.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
-            continue;
-        }
-        plan.files.push_back(name);
-    }
-    // A stale copy only changed its name in the VirtualStore.
-    for (const auto& [name, copy] : recorded.staleVirtualFiles) {
-        if (way.virtualFilesPutBack.count(name) != 0) continue;
-        try {
-            const FileState now = isLater(plan, name) ? FileState{} : fileStateOf(files, fileInFolder(store, name));
-            const FileState retired = fileStateOf(files, fileInFolder(store, virtualCopyBackupName(name)));
-            if (now != copy && !(!now && retired == copy)) {
-                plan.problems.push_back(name + " (VirtualStore): não foi encontrado ou não confere com o registro");
-                continue;
-            }
-        } catch (const platform::Failure& failure) {
-            plan.problems.push_back(name + ": não pôde ser lido (" + failure.description() + ")");
-            continue;
-        }
-        plan.files.push_back(name);
-    }
-    return plan;
+VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const RecordedUpdate& recorded) {
+    return VirtualUndoPlanner(snapshot, recorded).plan();
 }
 
 void undoVirtualFile(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,

@@ -11,6 +11,8 @@
 #include "common/installation_folder.hpp"
 #include "record/run_record.hpp"
 #include "platform/platform.hpp"
+#include "wayback/undo_plan.hpp"
+#include "wayback/virtual_snapshot.hpp"
 
 namespace renovex {
 
@@ -19,12 +21,13 @@ struct VirtualUndoPlan {
     std::vector<std::string> laterCopies;  // written into the VirtualStore after the update: kept as .depois
     std::string store;                     // the VirtualStore they are in
     bool version = false;               // the virtualized key's version goes back
-    std::vector<std::string> problems;  // not empty: nothing may change
+    std::vector<UndoProblem> problems;  // not empty: nothing may change
+    friend bool operator==(const VirtualUndoPlan&, const VirtualUndoPlan&) = default;
 };
 
-// Reads the copies the plan needs and compares them with the record.
-VirtualUndoPlan planVirtualUndo(platform::Platform& platform, const InstallationFolder& folder,
-                                const RecordedUpdate& recorded);
+// Compares the copies the way back needs, as the snapshot found them, with
+// the record; touches no disk. Copies already put back are left out.
+VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const RecordedUpdate& recorded);
 
 // Puts one file's VirtualStore copy and the folder's own file back; the
 // folder's file under the name (the restored live data, or the update's)

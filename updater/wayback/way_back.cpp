@@ -92,13 +92,14 @@ private:
             // A file that cannot be read now goes to the operator's box; Repetir plans again.
             if (const PlanRetry* retry = std::get_if<PlanRetry>(&planned)) throw retryFailure(*retry);
             plan = std::move(std::get<UndoPlan>(planned));
-            problems = problemTexts(plan.problems);
-            VirtualUndoPlan virtualPlan = planVirtualUndo(platform_, folder_, recorded_);
+            VirtualUndoPlan virtualPlan =
+                planVirtualUndo(takeVirtualStoreSnapshot(platform_, folder_, recorded_), recorded_);
             plan.virtualFiles = std::move(virtualPlan.files);
             plan.laterVirtualCopies = std::move(virtualPlan.laterCopies);
             plan.virtualStore = std::move(virtualPlan.store);
             plan.virtualVersion = virtualPlan.version;
-            problems.insert(problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
+            plan.problems.insert(plan.problems.end(), virtualPlan.problems.begin(), virtualPlan.problems.end());
+            problems = problemTexts(plan.problems);
         });
         if (read == StepResult::Aborted) return RunEnd::Stopped;
         if (read != StepResult::Done) return RunEnd::NothingDone;
