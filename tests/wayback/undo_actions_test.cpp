@@ -3,12 +3,14 @@
 // original on the disk, and the lines the record already holds left out.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <sstream>
 
 #include "planned_folder.hpp"
 #include "support/test_names.hpp"
 #include "wayback/undo_actions.hpp"
+#include "wayback/virtual_undo.hpp"
 
 // Named, not anonymous: the unity builds put several test files in one unit.
 namespace undo_actions_test {
@@ -69,12 +71,22 @@ FileChange changeOf(std::vector<std::vector<renovex::UndoAction>> parts, renovex
 
 // An operation as a failing case shows it.
 struct OperationText {
-    std::string operator()(const RenameIfPresent& o) const { return "rename-if-present " + o.from + " " + o.to; }
-    std::string operator()(const Rename& o) const { return "rename " + o.from + " " + o.to; }
-    std::string operator()(const RemoveIfPresent& o) const { return "remove-if-present " + o.name; }
-    std::string operator()(const SyncFolder&) const { return "sync"; }
-    std::string operator()(const SyncFolderIfChanged&) const { return "sync-if-changed"; }
+    static std::string in(renovex::Where where) { return where == renovex::Where::VirtualStore ? " (store)" : ""; }
+    std::string operator()(const RenameIfPresent& o) const {
+        return "rename-if-present " + o.from + " " + o.to + in(o.where);
+    }
+    std::string operator()(const Rename& o) const { return "rename " + o.from + " " + o.to + in(o.where); }
+    std::string operator()(const RemoveIfPresent& o) const { return "remove-if-present " + o.name + in(o.where); }
+    std::string operator()(const SyncFolder& o) const { return "sync" + in(o.where); }
+    std::string operator()(const SyncFolderIfChanged& o) const { return "sync-if-changed" + in(o.where); }
     std::string operator()(const VerifyOriginal& o) const { return "verify " + o.name; }
+    std::string operator()(const renovex::TakeNameBackIfSetAside& o) const {
+        return "take-name-back " + o.setAside + " " + o.name + in(o.where);
+    }
+    std::string operator()(const renovex::RequireCopy& o) const { return "require " + o.name + in(o.where); }
+    std::string operator()(const renovex::ReplaceWithBackupIfPresent& o) const {
+        return "replace-with-backup " + o.backup + " " + o.name;
+    }
 };
 
 std::string describe(const FileChange& change) {
@@ -181,5 +193,79 @@ TEST_P(RemovalActions, AreTheRecordLinesAndGroupsOfTheRemoval) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Removals, RemovalActions, testing::ValuesIn(removalCases()), testsupport::ByName());
+
+struct VirtualCase {
+    std::string name;
+    std::function<void(renovex::RecordedUpdate&)> fill;
+    FileChange change;
+};
+
+void PrintTo(const VirtualCase& c, std::ostream* out) { *out << c.name; }
+
+const renovex::FileFingerprint kLive = waybacktest::fingerprintOf(testsupport::bytesOf("dados do VirtualStore"));
+const renovex::FileFingerprint kFolderCopy = waybacktest::fingerprintOf(testsupport::bytesOf("dados da pasta"));
+
+// The live data take their name again in the VirtualStore, and must be
+// there, before anything in the folder changes.
+std::vector<renovex::FileOperation> liveDataBackInTheStore(const renovex::FileFingerprint& copy) {
+    using renovex::Where;
+    return {renovex::TakeNameBackIfSetAside{"DadosCli.lpd", "DadosCli.lpd.virtual-ant", copy, Where::VirtualStore},
+            SyncFolderIfChanged{Where::VirtualStore}, renovex::RequireCopy{"DadosCli.lpd", copy, Where::VirtualStore}};
+}
+
+FileChange putBack(std::vector<renovex::FileOperation> inFolder, const renovex::FileFingerprint& copy = kLive) {
+    std::vector<renovex::FileOperation> operations = liveDataBackInTheStore(copy);
+    operations.insert(operations.end(), inFolder.begin(), inFolder.end());
+    return changeOf({{Guarded{"Devolvendo DadosCli.lpd ao VirtualStore", std::move(operations)},
+                      RecordLine{record::DesfazVirtual{"DadosCli.lpd"}}}},
+                    {"DadosCli.lpd: VirtualStore e pasta como antes",
+                     "DadosCli.lpd não voltou a ser como antes no VirtualStore e na pasta", {}});
+}
+
+std::vector<VirtualCase> virtualCases() {
+    const RemoveIfPresent temporary{"DadosCli.lpd.virtual-novo"};
+    return {
+        {"over_the_folders_own_copy",
+         [](renovex::RecordedUpdate& recorded) { recorded.virtualFiles["DadosCli.lpd"] = {kLive, kFolderCopy}; },
+         putBack({temporary, renovex::ReplaceWithBackupIfPresent{"DadosCli.lpd.pasta-ant", "DadosCli.lpd"},
+                  SyncFolder{}})},
+        // The name had nothing in the folder before: what the update put there goes.
+        {"the_folder_had_no_copy",
+         [](renovex::RecordedUpdate& recorded) { recorded.virtualFiles["DadosCli.lpd"] = {kLive, std::nullopt}; },
+         putBack({temporary, RemoveIfPresent{"DadosCli.lpd"}, SyncFolder{}})},
+        // The folder's file was the live data too: the update's file stays, hidden again.
+        {"the_folder_held_the_live_data",
+         [](renovex::RecordedUpdate& recorded) { recorded.virtualFiles["DadosCli.lpd"] = {kLive, kLive}; },
+         putBack({temporary, SyncFolder{}})},
+        // Never brought in: the folder is not touched.
+        {"a_stale_copy",
+         [](renovex::RecordedUpdate& recorded) { recorded.staleVirtualFiles["DadosCli.lpd"] = kFolderCopy; },
+         putBack({}, kFolderCopy)},
+    };
+}
+
+class VirtualActions : public testing::TestWithParam<VirtualCase> {};
+
+TEST_P(VirtualActions, TheVirtualStoreCopyComesBackBeforeTheFolderChanges) {
+    renovex::RecordedUpdate recorded;
+    GetParam().fill(recorded);
+    const FileChange change = renovex::virtualPutBackChange("DadosCli.lpd", recorded);
+    EXPECT_EQ(change, GetParam().change) << describe(change);
+}
+
+INSTANTIATE_TEST_SUITE_P(VirtualStore, VirtualActions, testing::ValuesIn(virtualCases()), testsupport::ByName());
+
+// The record says so before the copy changes its name.
+TEST(VirtualActions, ALaterCopyIsKeptUnderItsKeptNameAfterItsLine) {
+    const FileChange change = renovex::laterVirtualCopyKeepChange("DadosLoc.lpd");
+    const FileChange expected = changeOf(
+        {{RecordLine{record::DesfazVirtualDepois{"DadosLoc.lpd"}},
+          Guarded{"Guardando DadosLoc.lpd do VirtualStore como DadosLoc.lpd.depois",
+                  {RenameIfPresent{"DadosLoc.lpd", "DadosLoc.lpd.depois", renovex::Where::VirtualStore},
+                   SyncFolderIfChanged{renovex::Where::VirtualStore}}}}},
+        {"DadosLoc.lpd do VirtualStore guardado como DadosLoc.lpd.depois",
+         "DadosLoc.lpd do VirtualStore não foi guardado como DadosLoc.lpd.depois", {}});
+    EXPECT_EQ(change, expected) << describe(change);
+}
 
 }  // namespace undo_actions_test

@@ -24,7 +24,9 @@ enum class ChangeEnd {
 
 class UndoExecutor {
 public:
-    UndoExecutor(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record);
+    // virtualStore: where the VirtualStore's operations are (none: there are none).
+    UndoExecutor(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
+                 std::string virtualStore = {});
 
     // Runs the change's actions up to the first that is not done, and adds
     // its line to the report (none when nothing was there).
@@ -44,6 +46,7 @@ private:
     platform::Platform& platform_;
     const InstallationFolder& folder_;
     RunRecord& record_;
+    const std::string virtualStore_;
     bool aborted_ = false;
 };
 

@@ -25,11 +25,11 @@ void refusedUnless(bool changed) {
 class WayBackSteps {
 public:
     WayBackSteps(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
-                 const RecordedUpdate& recorded)
-        : platform_(platform), folder_(folder), recorded_(recorded), executor_(platform, folder, record) {}
+                 const RecordedUpdate& recorded, const std::string& virtualStore)
+        : platform_(platform), folder_(folder), recorded_(recorded), executor_(platform, folder, record, virtualStore) {}
 
     UndoReport run(const UndoPlan& plan) {
-        for (const std::string& name : plan.laterVirtualCopies) keepLaterCopy(plan.virtualStore, name);
+        for (const std::string& name : plan.laterVirtualCopies) keepLaterCopy(name);
         for (const FileRestore& restore : plan.restores) restoreFile(restore);
         for (const std::string& name : plan.virtualFiles) restoreVirtualFile(name);
         for (const FileRemoval& removal : plan.removals) removeFile(removal);
@@ -61,22 +61,17 @@ private:
     // Only once the file's own backup is back: until then the folder's
     // name holds what the update made of the live data.
     void restoreVirtualFile(const std::string& name) {
-        const bool waiting = std::find(notRestored_.begin(), notRestored_.end(), name) != notRestored_.end();
-        const bool done = !waiting &&
-                          step("Devolvendo " + name + " ao VirtualStore",
-                               [&] { undoVirtualFile(platform_, folder_, recorded_, name); }) &&
-                          note(record::DesfazVirtual{name});
-        outcome(done, name + ": VirtualStore e pasta como antes",
-                name + " não voltou a ser como antes no VirtualStore e na pasta");
+        const FileChange change = virtualPutBackChange(name, recorded_);
+        if (std::find(notRestored_.begin(), notRestored_.end(), name) != notRestored_.end()) {
+            report_.left.push_back(change.texts.left);
+            return;
+        }
+        static_cast<void>(executor_.run(change, report_));
     }
 
     // Under its name it would hide what comes back; nothing is lost.
-    void keepLaterCopy(const std::string& store, const std::string& name) {
-        const bool done = note(record::DesfazVirtualDepois{name}) &&
-                          step("Guardando " + name + " do VirtualStore como " + keptName(name),
-                               [&] { keepLaterVirtualCopy(platform_, store, name); });
-        outcome(done, name + " do VirtualStore guardado como " + keptName(name),
-                name + " do VirtualStore não foi guardado como " + keptName(name));
+    void keepLaterCopy(const std::string& name) {
+        static_cast<void>(executor_.run(laterVirtualCopyKeepChange(name), report_));
     }
 
     void restoreVirtualizedVersion() {
@@ -136,7 +131,7 @@ private:
 
 UndoReport carryOutWayBack(platform::Platform& platform, const InstallationFolder& folder, RunRecord& record,
                            const UndoPlan& plan, const RecordedUpdate& recorded) {
-    return WayBackSteps(platform, folder, record, recorded).run(plan);
+    return WayBackSteps(platform, folder, record, recorded, plan.virtualStore).run(plan);
 }
 
 }  // namespace renovex

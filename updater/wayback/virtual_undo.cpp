@@ -162,46 +162,43 @@ VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const Reco
     return VirtualUndoPlanner(snapshot, recorded).plan();
 }
 
-void undoVirtualFile(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
-                     const std::string& name) {
-    platform::FileSystem& files = platform.files;
-    const std::string& store = recorded.virtualStore->folder;
-    const std::string copy = fileInFolder(store, name);
-    const std::string retired = fileInFolder(store, virtualCopyBackupName(name));
-    if (const auto stale = recorded.staleVirtualFiles.find(name); stale != recorded.staleVirtualFiles.end()) {
-        // Never brought in: the folder's file is the way back's like any other.
-        if (!fileExists(files, copy) && fileStateOf(files, retired) == stale->second) {
-            files.rename(retired, copy);
-            files.syncFolder(store);
+FileChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded) {
+    const std::string retired = virtualCopyBackupName(name);
+    const bool stale = recorded.staleVirtualFiles.count(name) != 0;
+    const FileFingerprint copy = stale ? recorded.staleVirtualFiles.at(name) : recorded.virtualFiles.at(name).live;
+    Guarded group{"Devolvendo " + name + " ao VirtualStore",
+                  {TakeNameBackIfSetAside{name, retired, copy, Where::VirtualStore},
+                   SyncFolderIfChanged{Where::VirtualStore},
+                   // The live data must be safe in the VirtualStore before the folder's name changes.
+                   RequireCopy{name, copy, Where::VirtualStore}}};
+    // A stale copy was never brought in: the folder's file is the way back's like any other.
+    if (!stale) {
+        const RecordedVirtualFile& file = recorded.virtualFiles.at(name);
+        group.operations.push_back(RemoveIfPresent{bringInTemporaryName(name)});
+        if (!file.folderCopy) {
+            group.operations.push_back(RemoveIfPresent{name});
+        } else if (*file.folderCopy != file.live) {
+            group.operations.push_back(ReplaceWithBackupIfPresent{folderCopyBackupName(name), name});
         }
-        if (fileStateOf(files, copy) != stale->second) throw platform::Failure(platform::ErrorNumber::FileNotFound);
-        return;
+        group.operations.push_back(SyncFolder{});
     }
-    const RecordedVirtualFile& file = recorded.virtualFiles.at(name);
-    if (!fileExists(files, copy) && fileStateOf(files, retired) == file.live) {
-        files.rename(retired, copy);
-        files.syncFolder(store);
-    }
-    // The live data must be safe in the VirtualStore before the folder's name changes.
-    if (fileStateOf(files, copy) != file.live) throw platform::Failure(platform::ErrorNumber::FileNotFound);
-    const std::string inFolder = folder.file(name);
-    const std::string backup = folder.file(folderCopyBackupName(name));
-    const std::string temporary = folder.file(bringInTemporaryName(name));
-    if (fileExists(files, temporary)) files.remove(temporary);
-    if (!file.folderCopy) {
-        if (fileExists(files, inFolder)) files.remove(inFolder);
-    } else if (*file.folderCopy != file.live && fileExists(files, backup)) {
-        if (fileExists(files, inFolder)) files.remove(inFolder);
-        files.rename(backup, inFolder);
-    }
-    files.syncFolder(folder.path());
+    FileChange change;
+    change.actions = {std::move(group), RecordLine{record::DesfazVirtual{name}}};
+    change.texts = {name + ": VirtualStore e pasta como antes",
+                    name + " não voltou a ser como antes no VirtualStore e na pasta", {}};
+    return change;
 }
 
-void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store, const std::string& name) {
-    platform::FileSystem& files = platform.files;
-    if (!fileExists(files, fileInFolder(store, name))) return;  // kept by an earlier run
-    files.rename(fileInFolder(store, name), fileInFolder(store, keptName(name)));
-    files.syncFolder(store);
+FileChange laterVirtualCopyKeepChange(const std::string& name) {
+    const std::string kept = keptName(name);
+    FileChange change;
+    // Kept by an earlier run when it is no longer under its name.
+    change.actions = {RecordLine{record::DesfazVirtualDepois{name}},
+                      Guarded{"Guardando " + name + " do VirtualStore como " + kept,
+                              {RenameIfPresent{name, kept, Where::VirtualStore}, SyncFolderIfChanged{Where::VirtualStore}}}};
+    change.texts = {name + " do VirtualStore guardado como " + kept,
+                    name + " do VirtualStore não foi guardado como " + kept, {}};
+    return change;
 }
 
 bool undoVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder,

@@ -11,6 +11,7 @@
 #include "common/installation_folder.hpp"
 #include "record/run_record.hpp"
 #include "platform/platform.hpp"
+#include "wayback/undo_actions.hpp"
 #include "wayback/undo_plan.hpp"
 #include "wayback/virtual_snapshot.hpp"
 
@@ -29,16 +30,16 @@ struct VirtualUndoPlan {
 // the record; touches no disk. Copies already put back are left out.
 VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const RecordedUpdate& recorded);
 
-// Puts one file's VirtualStore copy and the folder's own file back; the
-// folder's file under the name (the restored live data, or the update's)
-// goes only once the VirtualStore copy is the live data again. Failures
-// escape, with nothing lost at any point.
-void undoVirtualFile(platform::Platform& platform, const InstallationFolder& folder, const RecordedUpdate& recorded,
-                     const std::string& name);
+// Puts one file's VirtualStore copy and the folder's own file back, in one
+// group under one error box, then says so on the record: the folder's file
+// under the name (the restored live data, or the update's) goes only once
+// the VirtualStore copy is the live data again. A stale copy only takes its
+// name again. Nothing is lost at any point.
+FileChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded);
 
 // Keeps a copy written into the VirtualStore after the update as
-// NAME.depois there. Failures escape.
-void keepLaterVirtualCopy(platform::Platform& platform, const std::string& store, const std::string& name);
+// NAME.depois there, the record saying so first.
+FileChange laterVirtualCopyKeepChange(const std::string& name);
 
 // The version in the operator's virtualized key as it was. False when the
 // registry refused.
