@@ -6,6 +6,7 @@
 
 #include "driver/preflight.hpp"
 #include "driver/virtual_store.hpp"
+#include "support/file_operation_text.hpp"
 #include "support/scripted_platform.hpp"
 
 namespace virtual_store_plan_test {
@@ -52,6 +53,51 @@ TEST(BringInPlan, EachStateGoesOnFromWhereItIs) {
         SCOPED_TRACE(c.name);
         const RecordedVirtualFile file{kLive, c.recordedFolderCopy};
         EXPECT_EQ(renovex::planBringIn(file, c.folderName, c.folderBackup, c.virtualCopy), c.expected);
+    }
+}
+
+std::string describe(const std::vector<renovex::FileOperation>& operations) {
+    std::string text;
+    for (const renovex::FileOperation& operation : operations) text += "[" + testsupport::operationText(operation) + "] ";
+    return text;
+}
+
+// The moves from each state, up to where the file is in place (the
+// leftover beside it goes) or to a state the update did not make.
+TEST(BringInPlan, TheMovesFromEachStateLeadToTheLiveDataInPlace) {
+    using renovex::CopyInChecked;
+    using renovex::FileOperation;
+    using renovex::RemoveIfPresent;
+    using renovex::Rename;
+    using renovex::SyncFolder;
+    const FileOperation setAside = Rename{"DadosCli.lpd", "DadosCli.lpd.pasta-ant"};
+    const FileOperation copyIn = CopyInChecked{"DadosCli.lpd", "DadosCli.lpd.virtual-novo", "DadosCli.lpd", kLive};
+    const FileOperation leftover = RemoveIfPresent{"DadosCli.lpd.virtual-novo"};
+    struct Case {
+        const char* name;
+        std::optional<FileFingerprint> recordedFolderCopy;
+        FileState folderName;
+        FileState folderBackup;
+        FileState virtualCopy;
+        renovex::BringInMoves expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing moved yet", kStale, kStale, std::nullopt, kLive,
+         {{setAside, SyncFolder{}, copyIn, SyncFolder{}, leftover}, false}},
+        {"folder copy aside", kStale, std::nullopt, kStale, kLive, {{copyIn, SyncFolder{}, leftover}, false}},
+        {"no folder copy ever", std::nullopt, std::nullopt, std::nullopt, kLive,
+         {{copyIn, SyncFolder{}, leftover}, false}},
+        {"live in place", kStale, kLive, kStale, kLive, {{leftover}, false}},
+        // The folder's copy is safe under its backup name before the stop.
+        {"live copy changed before it came in", kStale, kStale, std::nullopt, kOther, {{setAside, SyncFolder{}}, true}},
+        {"stranger under the name", kStale, kOther, kStale, kLive, {{}, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecordedVirtualFile file{kLive, c.recordedFolderCopy};
+        const renovex::BringInMoves moves =
+            renovex::planBringInMoves("DadosCli.lpd", file, c.folderName, c.folderBackup, c.virtualCopy);
+        EXPECT_EQ(moves, c.expected) << describe(moves.operations) << (moves.stops ? "stops" : "");
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "planned_folder.hpp"
+#include "support/file_operation_text.hpp"
 #include "support/test_names.hpp"
 #include "wayback/undo_actions.hpp"
 #include "wayback/virtual_undo.hpp"
@@ -69,26 +70,6 @@ FileChange changeOf(std::vector<std::vector<renovex::UndoAction>> parts, renovex
     return change;
 }
 
-// An operation as a failing case shows it.
-struct OperationText {
-    static std::string in(renovex::Where where) { return where == renovex::Where::VirtualStore ? " (store)" : ""; }
-    std::string operator()(const RenameIfPresent& o) const {
-        return "rename-if-present " + o.from + " " + o.to + in(o.where);
-    }
-    std::string operator()(const Rename& o) const { return "rename " + o.from + " " + o.to + in(o.where); }
-    std::string operator()(const RemoveIfPresent& o) const { return "remove-if-present " + o.name + in(o.where); }
-    std::string operator()(const SyncFolder& o) const { return "sync" + in(o.where); }
-    std::string operator()(const SyncFolderIfChanged& o) const { return "sync-if-changed" + in(o.where); }
-    std::string operator()(const VerifyOriginal& o) const { return "verify " + o.name; }
-    std::string operator()(const renovex::TakeNameBackIfSetAside& o) const {
-        return "take-name-back " + o.setAside + " " + o.name + in(o.where);
-    }
-    std::string operator()(const renovex::RequireCopy& o) const { return "require " + o.name + in(o.where); }
-    std::string operator()(const renovex::ReplaceWithBackupIfPresent& o) const {
-        return "replace-with-backup " + o.backup + " " + o.name;
-    }
-};
-
 std::string describe(const FileChange& change) {
     std::ostringstream text;
     for (const renovex::UndoAction& action : change.actions) {
@@ -99,7 +80,7 @@ std::string describe(const FileChange& change) {
         const Guarded& group = std::get<Guarded>(action);
         text << "guarded \"" << group.what << "\":";
         for (const renovex::FileOperation& operation : group.operations) {
-            text << " [" << std::visit(OperationText{}, operation) << "]";
+            text << " [" << testsupport::operationText(operation) << "]";
         }
         text << "\n";
     }

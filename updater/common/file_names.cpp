@@ -18,4 +18,8 @@ bool pathExists(platform::FileSystem& files, const std::string& path) {
     }
 }
 
+bool isOrdinaryFile(std::uint32_t attributes) {
+    return (attributes & (platform::kAttrReparsePoint | platform::kAttrDevice | platform::kAttrOtherNames)) == 0;
+}
+
 }  // namespace renovex

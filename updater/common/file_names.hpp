@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/files.hpp"
@@ -12,5 +13,9 @@ bool fileExists(platform::FileSystem& files, const std::string& path);
 
 // Any entry of that name counts, hidden ones included.
 bool pathExists(platform::FileSystem& files, const std::string& path);
+
+// Neither a link, a device nor a file with other names (a hard link, whose
+// other name may lie outside the folder): what a run may read and write.
+bool isOrdinaryFile(std::uint32_t attributes);
 
 }  // namespace renovex

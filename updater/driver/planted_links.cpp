@@ -26,10 +26,6 @@ std::string plantedLinksText(const InstallationFolder& folder, const std::vector
 
 }  // namespace
 
-bool isOrdinaryFile(std::uint32_t attributes) {
-    return (attributes & (platform::kAttrReparsePoint | platform::kAttrDevice | platform::kAttrOtherNames)) == 0;
-}
-
 std::vector<std::string> namesARunMayTouch() {
     std::vector<std::string> names;
     for (const ConvertedFile& file : kConvertedFiles) {

@@ -7,14 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "common/file_names.hpp"
 #include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
 
 namespace renovex {
-
-// Neither a link, a device nor a file with other names (a hard link, whose
-// other name may lie outside the folder): what a run may read and write.
-bool isOrdinaryFile(std::uint32_t attributes);
 
 // Every name Renovex or Desfaz may touch in the installation folder, the
 // run record and its archived name included.

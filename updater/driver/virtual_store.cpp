@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 
 #include "common/file_names.hpp"
 #include "common/folder_path.hpp"
@@ -240,6 +241,30 @@ BringInAction planBringIn(const RecordedVirtualFile& file, const FileState& fold
     return virtualCopy == file.live ? BringInAction::CopyLive : BringInAction::Stop;
 }
 
+BringInMoves planBringInMoves(const std::string& name, const RecordedVirtualFile& file, FileState folderName,
+                              FileState folderBackup, const FileState& virtualCopy) {
+    const std::string backup = folderCopyBackupName(name);
+    const std::string temporary = bringInTemporaryName(name);
+    BringInMoves moves;
+    // Each move leads to the state the next is planned from.
+    for (int move = 0; move < 3; ++move) {
+        switch (planBringIn(file, folderName, folderBackup, virtualCopy)) {
+        case BringInAction::Done: moves.operations.push_back(RemoveIfPresent{temporary}); return moves;
+        case BringInAction::Stop: moves.stops = true; return moves;
+        case BringInAction::SetAsideFolderCopy:
+            moves.operations.insert(moves.operations.end(), {Rename{name, backup}, SyncFolder{}});
+            folderBackup = std::exchange(folderName, std::nullopt);
+            break;
+        case BringInAction::CopyLive:
+            moves.operations.insert(moves.operations.end(),
+                                    {CopyInChecked{name, temporary, name, file.live}, SyncFolder{}});
+            folderName = file.live;
+            break;
+        }
+    }
+    return moves;
+}
+
 RetireAction planRetire(const FileFingerprint& copy, const FileState& virtualCopy, const FileState& retired) {
     if (!virtualCopy && retired == copy) return RetireAction::Done;
     if (virtualCopy == copy && !retired) return RetireAction::Retire;
@@ -273,41 +298,14 @@ bool bringInVirtualCopies(platform::Platform& platform, const InstallationFolder
     const std::string store = record.recorded().virtualStore->folder;
     bool allInPlace = true;
     for (const auto& [name, file] : record.recorded().virtualFiles) {
-        const std::string inFolder = folder.file(name);
-        const std::string backup = folder.file(folderCopyBackupName(name));
-        const std::string temporary = folder.file(bringInTemporaryName(name));
-        const std::string live = fileInFolder(store, name);
-        for (int move = 0; move < 3; ++move) {
-            const BringInAction action = planBringIn(file, fileStateOf(files, inFolder), fileStateOf(files, backup),
-                                                     fileStateOf(files, live));
-            if (action == BringInAction::Done) {
-                if (fileExists(files, temporary)) files.remove(temporary);
-                break;
-            }
-            if (action == BringInAction::Stop) {
-                stopBox(platform, notAsRecordedText(name, "na pasta ou no VirtualStore"));
-                allInPlace = false;
-                break;
-            }
-            if (action == BringInAction::SetAsideFolderCopy) {
-                files.rename(inFolder, backup);
-            } else {
-                // Opened once, never through a link, and copied from that
-                // very handle: what is looked at is what is copied. Copied
-                // beside the name and checked whole before it takes it.
-                const std::unique_ptr<platform::ReadOnlyFile> opened = files.openForReading(live);
-                if (!isOrdinaryFile(opened->attributes())) {
-                    throw platform::Failure(platform::ErrorNumber::PathFileAccessError);
-                }
-                files.copyFrom(*opened, temporary);
-                opened->close();
-                if (fingerprintOf(files, temporary) != file.live) {
-                    files.remove(temporary);
-                    throw platform::Failure(platform::ErrorNumber::DeviceIoError);
-                }
-                files.rename(temporary, inFolder);
-            }
-            files.syncFolder(folder.path());
+        const BringInMoves moves =
+            planBringInMoves(name, file, fileStateOf(files, folder.file(name)),
+                             fileStateOf(files, folder.file(folderCopyBackupName(name))),
+                             fileStateOf(files, fileInFolder(store, name)));
+        static_cast<void>(runFileOperations(files, folder, store, moves.operations));
+        if (moves.stops) {
+            stopBox(platform, notAsRecordedText(name, "na pasta ou no VirtualStore"));
+            allInPlace = false;
         }
     }
     return allInPlace;
@@ -333,8 +331,9 @@ bool retireVirtualCopies(platform::Platform& platform, const InstallationFolder&
         switch (planRetire(fingerprint, fileStateOf(files, copy), fileStateOf(files, retired))) {
         case RetireAction::Done: break;
         case RetireAction::Retire:
-            files.rename(copy, retired);
-            files.syncFolder(store);
+            static_cast<void>(runFileOperations(
+                files, folder, store,
+                {Rename{name, virtualCopyBackupName(name), Where::VirtualStore}, SyncFolder{Where::VirtualStore}}));
             break;
         case RetireAction::Stop:
             stopBox(platform, notAsRecordedText(name, "no VirtualStore"));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_operations.hpp"
 #include "common/installation_folder.hpp"
 #include "common/resume_plan.hpp"
 #include "record/run_record.hpp"
@@ -88,6 +89,17 @@ enum class BringInAction { Done, SetAsideFolderCopy, CopyLive, Stop };
 // states of the folder's name, its backup name and the VirtualStore copy.
 BringInAction planBringIn(const RecordedVirtualFile& file, const FileState& folderName, const FileState& folderBackup,
                           const FileState& virtualCopy);
+
+// The moves that bring one recorded copy into the folder from where the
+// states say it is, as planBringIn decides them move after move; `stops`:
+// the last move leads to a state the update did not make, which ends there.
+struct BringInMoves {
+    std::vector<FileOperation> operations;
+    bool stops = false;
+    friend bool operator==(const BringInMoves&, const BringInMoves&) = default;
+};
+BringInMoves planBringInMoves(const std::string& name, const RecordedVirtualFile& file, FileState folderName,
+                              FileState folderBackup, const FileState& virtualCopy);
 
 enum class RetireAction { Done, Retire, Stop };
 // copy: the VirtualStore copy's fingerprint as recorded, live or stale.
