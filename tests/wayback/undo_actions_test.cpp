@@ -16,7 +16,7 @@
 // Named, not anonymous: the unity builds put several test files in one unit.
 namespace undo_actions_test {
 
-using renovex::FileChange;
+using renovex::UndoChange;
 using renovex::FileRemoval;
 using renovex::FileRestore;
 using renovex::Guarded;
@@ -59,9 +59,9 @@ Guarded verified() {
     return {kRestoring, {VerifyOriginal{"DadosCli.lpd", kOriginal}}};
 }
 
-FileChange changeOf(std::vector<std::vector<renovex::UndoAction>> parts, renovex::ChangeTexts texts,
+UndoChange changeOf(std::vector<std::vector<renovex::UndoAction>> parts, renovex::ChangeTexts texts,
                     bool quietWhenNothingWasThere = false) {
-    FileChange change;
+    UndoChange change;
     for (std::vector<renovex::UndoAction>& part : parts) {
         change.actions.insert(change.actions.end(), part.begin(), part.end());
     }
@@ -70,7 +70,7 @@ FileChange changeOf(std::vector<std::vector<renovex::UndoAction>> parts, renovex
     return change;
 }
 
-std::string describe(const FileChange& change) {
+std::string describe(const UndoChange& change) {
     std::ostringstream text;
     for (const renovex::UndoAction& action : change.actions) {
         if (const RecordLine* line = std::get_if<RecordLine>(&action)) {
@@ -92,7 +92,7 @@ std::string describe(const FileChange& change) {
 struct RestoreCase {
     std::string name;
     FileRestore restore;
-    FileChange change;
+    UndoChange change;
 };
 
 void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
@@ -128,7 +128,7 @@ std::vector<RestoreCase> restoreCases() {
 class RestoreActions : public testing::TestWithParam<RestoreCase> {};
 
 TEST_P(RestoreActions, AreTheRecordLinesAndGroupsInTheOrderThatKeepsTheOriginal) {
-    const FileChange change = renovex::restoreChange(GetParam().restore);
+    const UndoChange change = renovex::restoreChange(GetParam().restore);
     EXPECT_EQ(change, GetParam().change) << describe(change);
 }
 
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Restores, RestoreActions, testing::ValuesIn(restoreCase
 struct RemovalCase {
     std::string name;
     FileRemoval removal;
-    FileChange change;
+    UndoChange change;
 };
 
 void PrintTo(const RemovalCase& c, std::ostream* out) { *out << c.name; }
@@ -169,7 +169,7 @@ std::vector<RemovalCase> removalCases() {
 class RemovalActions : public testing::TestWithParam<RemovalCase> {};
 
 TEST_P(RemovalActions, AreTheRecordLinesAndGroupsOfTheRemoval) {
-    const FileChange change = renovex::removalChange(GetParam().removal);
+    const UndoChange change = renovex::removalChange(GetParam().removal);
     EXPECT_EQ(change, GetParam().change) << describe(change);
 }
 
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Removals, RemovalActions, testing::ValuesIn(removalCase
 struct VirtualCase {
     std::string name;
     std::function<void(renovex::RecordedUpdate&)> fill;
-    FileChange change;
+    UndoChange change;
 };
 
 void PrintTo(const VirtualCase& c, std::ostream* out) { *out << c.name; }
@@ -194,7 +194,7 @@ std::vector<renovex::FileOperation> liveDataBackInTheStore(const renovex::FileFi
             SyncFolderIfChanged{Where::VirtualStore}, renovex::RequireCopy{"DadosCli.lpd", copy, Where::VirtualStore}};
 }
 
-FileChange putBack(std::vector<renovex::FileOperation> inFolder, const renovex::FileFingerprint& copy = kLive) {
+UndoChange putBack(std::vector<renovex::FileOperation> inFolder, const renovex::FileFingerprint& copy = kLive) {
     std::vector<renovex::FileOperation> operations = liveDataBackInTheStore(copy);
     operations.insert(operations.end(), inFolder.begin(), inFolder.end());
     return changeOf({{Guarded{"Devolvendo DadosCli.lpd ao VirtualStore", std::move(operations)},
@@ -230,7 +230,7 @@ class VirtualActions : public testing::TestWithParam<VirtualCase> {};
 TEST_P(VirtualActions, TheVirtualStoreCopyComesBackBeforeTheFolderChanges) {
     renovex::RecordedUpdate recorded;
     GetParam().fill(recorded);
-    const FileChange change = renovex::virtualPutBackChange("DadosCli.lpd", recorded);
+    const UndoChange change = renovex::virtualPutBackChange("DadosCli.lpd", recorded);
     EXPECT_EQ(change, GetParam().change) << describe(change);
 }
 
@@ -238,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(VirtualStore, VirtualActions, testing::ValuesIn(virtual
 
 // The record says so before the copy changes its name.
 TEST(VirtualActions, ALaterCopyIsKeptUnderItsKeptNameAfterItsLine) {
-    const FileChange change = renovex::laterVirtualCopyKeepChange("DadosLoc.lpd");
-    const FileChange expected = changeOf(
+    const UndoChange change = renovex::laterVirtualCopyKeepChange("DadosLoc.lpd");
+    const UndoChange expected = changeOf(
         {{RecordLine{record::DesfazVirtualDepois{"DadosLoc.lpd"}},
           Guarded{"Guardando DadosLoc.lpd do VirtualStore como DadosLoc.lpd.depois",
                   {RenameIfPresent{"DadosLoc.lpd", "DadosLoc.lpd.depois", renovex::Where::VirtualStore},

@@ -153,4 +153,32 @@ TEST_F(UndoExecutorTest, AFileGoneByTheTimeItsGroupIsDoneIsNoNews) {
     EXPECT_EQ(boxes().size(), 1u);
 }
 
+// A restore left undone under Ignorar holds back the change that waits for
+// it (the VirtualStore copy of that file); one that ended otherwise does not.
+TEST_F(UndoExecutorTest, AChangeWaitingForARestoreLeftUndoneIsLeftToo) {
+    place("DadosCli.lpd", kConverted);
+    place("DadosCli.ant", kOriginal);
+    place("Memos.lpd", kConverted);
+    scripted.failOn("rename", "DadosCli.ant", 1, true, Failure(ErrorNumber::PermissionDenied));
+    scripted.answer(Answer::Ignore);
+    renovex::UndoChange restore = renovex::restoreChange(
+        {"DadosCli.lpd", "DadosCli.ant", false, {"DadosCli.x"}, waybacktest::fingerprintOf(kOriginal), std::nullopt});
+    restore.restores = "DadosCli.lpd";
+    renovex::UndoChange waiting = renovex::removalChange({"Memos.lpd", std::nullopt, false});
+    waiting.waitsFor = "DadosCli.lpd";
+    renovex::UndoChange other = renovex::removalChange({"Memos.lpd", std::nullopt, false});
+    other.waitsFor = "Caixa.lpd";
+
+    const renovex::UndoReport all = executor.runAll({restore, waiting});
+    EXPECT_TRUE(has("Memos.lpd"));
+    EXPECT_EQ(all.progress, renovex::UndoProgress::Incomplete);
+    EXPECT_EQ(all.left, (std::vector<std::string>{"DadosCli.lpd não voltou a ser a cópia DadosCli.ant",
+                                                  "Memos.lpd não foi removido"}));
+
+    const renovex::UndoReport second = executor.runAll({other});
+    EXPECT_FALSE(has("Memos.lpd"));
+    EXPECT_EQ(second.progress, renovex::UndoProgress::Done);
+    EXPECT_EQ(second.done, (std::vector<std::string>{"Memos.lpd removido"}));
+}
+
 }  // namespace undo_executor_test

@@ -14,9 +14,9 @@ record::Event gone(const FileRemoval& removal) {
 
 // A file the store wrote into since the update: kept under a name that
 // says so, in place of being removed.
-FileChange keepChange(const FileRemoval& removal, const std::string& kept) {
+UndoChange keepChange(const FileRemoval& removal, const std::string& kept) {
     const std::string& name = removal.name;
-    FileChange change;
+    UndoChange change;
     if (!removal.keptOnRecord) change.actions.push_back(RecordLine{record::DesfazMantido{name, kept}});
     change.actions.push_back(Guarded{"Guardando " + name + " como " + kept, {RenameIfPresent{name, kept}, SyncFolder{}}});
     change.actions.push_back(RecordLine{gone(removal)});
@@ -29,12 +29,12 @@ FileChange keepChange(const FileRemoval& removal, const std::string& kept) {
 // At every moment the original is on the disk under one of its two names:
 // the name's file steps aside before the backup takes the name, and goes
 // only once the name holds the original again.
-FileChange restoreChange(const FileRestore& restore) {
+UndoChange restoreChange(const FileRestore& restore) {
     const std::string& name = restore.name;
     const std::string what = "Restaurando " + name + " a partir de " + restore.backup;
     // What the store wrote since the update is kept; only the update's own file goes.
     const std::string aside = restore.keepAs ? *restore.keepAs : setAsideNewName(name);
-    FileChange change;
+    UndoChange change;
     if (!restore.backupInPlace) {
         if (!restore.restoringOnRecord) {
             change.actions.push_back(RecordLine{record::DesfazRestaurando{name, restore.backup}});
@@ -58,10 +58,10 @@ FileChange restoreChange(const FileRestore& restore) {
     return change;
 }
 
-FileChange removalChange(const FileRemoval& removal) {
+UndoChange removalChange(const FileRemoval& removal) {
     if (removal.keepAs) return keepChange(removal, *removal.keepAs);
     const std::string& name = removal.name;
-    FileChange change;
+    UndoChange change;
     change.actions.push_back(Guarded{"Removendo " + name, {RemoveIfPresent{name}, SyncFolder{}}});
     change.actions.push_back(RecordLine{gone(removal)});
     // A file the update had already taken away again is no news.

@@ -5,6 +5,7 @@
 // change there, Anular stops every change after it).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/installation_folder.hpp"
 #include "platform/platform.hpp"
@@ -30,7 +31,11 @@ public:
 
     // Runs the change's actions up to the first that is not done, and adds
     // its line to the report (none when nothing was there).
-    ChangeEnd run(const FileChange& change, UndoReport& report);
+    ChangeEnd run(const UndoChange& change, UndoReport& report);
+
+    // Every change in order; a change that waits for a restore left undone
+    // is left too. The report says how far the way back got.
+    UndoReport runAll(const std::vector<UndoChange>& changes);
 
     // One change of any other kind under the error box; true when it happened.
     bool step(const std::string& what, const std::function<void()>& change);
@@ -41,7 +46,7 @@ public:
     bool aborted() const { return aborted_; }
 
 private:
-    ChangeEnd carryOut(const FileChange& change);
+    ChangeEnd carryOut(const UndoChange& change);
 
     platform::Platform& platform_;
     const InstallationFolder& folder_;

@@ -162,7 +162,7 @@ VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const Reco
     return VirtualUndoPlanner(snapshot, recorded).plan();
 }
 
-FileChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded) {
+UndoChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded) {
     const std::string retired = virtualCopyBackupName(name);
     const bool stale = recorded.staleVirtualFiles.count(name) != 0;
     const FileFingerprint copy = stale ? recorded.staleVirtualFiles.at(name) : recorded.virtualFiles.at(name).live;
@@ -182,16 +182,16 @@ FileChange virtualPutBackChange(const std::string& name, const RecordedUpdate& r
         }
         group.operations.push_back(SyncFolder{});
     }
-    FileChange change;
+    UndoChange change;
     change.actions = {std::move(group), RecordLine{record::DesfazVirtual{name}}};
     change.texts = {name + ": VirtualStore e pasta como antes",
                     name + " não voltou a ser como antes no VirtualStore e na pasta", {}};
     return change;
 }
 
-FileChange laterVirtualCopyKeepChange(const std::string& name) {
+UndoChange laterVirtualCopyKeepChange(const std::string& name) {
     const std::string kept = keptName(name);
-    FileChange change;
+    UndoChange change;
     // Kept by an earlier run when it is no longer under its name.
     change.actions = {RecordLine{record::DesfazVirtualDepois{name}},
                       Guarded{"Guardando " + name + " do VirtualStore como " + kept,
@@ -202,10 +202,9 @@ FileChange laterVirtualCopyKeepChange(const std::string& name) {
 }
 
 bool undoVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder,
-                            const RecordedUpdate& recorded) {
+                            const std::optional<std::string>& before) {
     const std::optional<platform::RegistryLocation> key = virtualizationOf(platform, folder).versionKey;
-    if (!key || !recorded.previousVirtualVersion) return false;
-    const std::optional<std::string>& before = *recorded.previousVirtualVersion;
+    if (!key) return false;
     if (!before) return apagaValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue);
     std::string version = *before;
     return gravaValorRegistro(platform.registry, key->hive, key->subKey, kVersionValue, version);

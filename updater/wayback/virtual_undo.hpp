@@ -5,6 +5,7 @@
 // again does the folder's own file come back from NAME.pasta-ant; the
 // version in the virtualized key goes back too. A stale copy the update only
 // set aside takes its name again.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,15 +36,16 @@ VirtualUndoPlan planVirtualUndo(const VirtualStoreSnapshot& snapshot, const Reco
 // under the name (the restored live data, or the update's) goes only once
 // the VirtualStore copy is the live data again. A stale copy only takes its
 // name again. Nothing is lost at any point.
-FileChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded);
+UndoChange virtualPutBackChange(const std::string& name, const RecordedUpdate& recorded);
 
 // Keeps a copy written into the VirtualStore after the update as
 // NAME.depois there, the record saying so first.
-FileChange laterVirtualCopyKeepChange(const std::string& name);
+UndoChange laterVirtualCopyKeepChange(const std::string& name);
 
-// The version in the operator's virtualized key as it was. False when the
-// registry refused.
+// The version in the operator's virtualized key as it was (nothing: there
+// was none). False when the registry refused, or when there is no such key
+// now.
 bool undoVirtualizedVersion(platform::Platform& platform, const InstallationFolder& folder,
-                            const RecordedUpdate& recorded);
+                            const std::optional<std::string>& before);
 
 }  // namespace renovex
