@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/resume_plan.hpp"
+#include "conversion/converted_file.hpp"
 
 namespace {
 
@@ -178,6 +179,47 @@ TEST(ResumePlan, AFileInTheWayGoesOnlyWhenTheRecordProvesItTheUpdatesOwn) {
             renovex::planInTheWay(recordOf(c.events), c.inTheWay, "DadosCli.lpd", c.original, c.state);
         EXPECT_EQ(plan.action, c.action);
         EXPECT_EQ(plan.keptText, c.text);
+    }
+}
+
+// The moves that put a converted file in place: a file in the way that the
+// record proves the update's own goes once its line is written, one it
+// does not prove stays and nothing moves, and the renames end with a sync.
+TEST(ResumePlan, PuttingAConvertedFileInPlaceDeletesOnlyWhatItsLineRecords) {
+    using renovex::Proceed;
+    using renovex::RecordLine;
+    const record::Inicio run{"01/02/2026", "C:\\Lumitape", std::nullopt};
+    const renovex::ConvertedFileNames names(renovex::InstallationFolder("C:\\Lumitape"), "DadosCli", "lpd");
+    const Proceed aside{renovex::Rename{"DadosCli.lpd", "DadosCli.ant"}};
+    const Proceed in{renovex::Rename{"DadosCli.x", "DadosCli.lpd"}};
+    const Proceed sync{renovex::SyncFolder{}};
+    struct Case {
+        const char* name;
+        std::vector<record::Event> events;
+        bool fromBackup;
+        FileState inTheWay;
+        renovex::PutInPlacePlan plan;
+    };
+    const std::vector<Case> cases = {
+        {"the backup name free", {run, kStartKnown, kWhole}, false, std::nullopt, {std::nullopt, {aside, in, sync}}},
+        {"an older backup in the way", {run, kStartKnown, kWhole}, false, kOldBackup,
+         {std::nullopt,
+          {RecordLine{record::Apagando{"DadosCli.ant", kOldBackup}}, Proceed{renovex::Remove{"DadosCli.ant"}}, aside,
+           in, sync}}},
+        // The original stays the backup: the update's own converted file gives way.
+        {"from the backup, the update's converted file under the name", {run, kStartKnown, kWhole, run}, true,
+         kConverted,
+         {std::nullopt,
+          {RecordLine{record::Apagando{"DadosCli.lpd", kConverted}}, Proceed{renovex::Remove{"DadosCli.lpd"}}, in,
+           sync}}},
+        {"from the backup, the name free", {run, kStartKnown, kWhole, run}, true, std::nullopt,
+         {std::nullopt, {in, sync}}},
+        {"from the backup, a file the update did not make", {run, kStartKnown, kWhole, run}, true, kOther,
+         {renovex::notConvertedByThisUpdateText("DadosCli.lpd"), {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renovex::planPutInPlace(recordOf(c.events), names, c.fromBackup, c.inTheWay), c.plan);
     }
 }
 

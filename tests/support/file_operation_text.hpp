@@ -13,6 +13,7 @@ struct FileOperationText {
         return "rename-if-present " + o.from + " " + o.to + in(o.where);
     }
     std::string operator()(const renovex::Rename& o) const { return "rename " + o.from + " " + o.to + in(o.where); }
+    std::string operator()(const renovex::Remove& o) const { return "remove " + o.name; }
     std::string operator()(const renovex::RemoveIfPresent& o) const {
         return "remove-if-present " + o.name + in(o.where);
     }

@@ -29,6 +29,10 @@ public:
         renameIn(rename.where, rename.from, rename.to);
     }
     void operator()(const Rename& rename) { renameIn(rename.where, rename.from, rename.to); }
+    void operator()(const Remove& remove) {
+        files_.remove(path(remove.name, Where::Folder));
+        changedIn(Where::Folder) = true;
+    }
     void operator()(const RemoveIfPresent& remove) {
         if (!there(remove.name, remove.where)) return;
         files_.remove(path(remove.name, remove.where));

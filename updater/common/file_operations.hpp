@@ -30,6 +30,10 @@ struct Rename {
     Where where = Where::Folder;
     friend bool operator==(const Rename&, const Rename&) = default;
 };
+struct Remove {
+    std::string name;
+    friend bool operator==(const Remove&, const Remove&) = default;
+};
 struct RemoveIfPresent {
     std::string name;
     Where where = Where::Folder;
@@ -86,7 +90,7 @@ struct CopyInChecked {
     FileFingerprint copy;
     friend bool operator==(const CopyInChecked&, const CopyInChecked&) = default;
 };
-using FileOperation = std::variant<RenameIfPresent, Rename, RemoveIfPresent, SyncFolder, SyncFolderIfChanged,
+using FileOperation = std::variant<RenameIfPresent, Rename, Remove, RemoveIfPresent, SyncFolder, SyncFolderIfChanged,
                                    VerifyOriginal, TakeNameBackIfSetAside, RequireCopy, ReplaceWithBackupIfPresent,
                                    CopyInChecked>;
 

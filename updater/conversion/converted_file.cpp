@@ -29,38 +29,16 @@ ConvertedFileNames::ConvertedFileNames(const InstallationFolder& installation, c
     : folder(installation),
       dataName(base + "." + extension),
       backupName(backupNameOf(base)),
+      convertedName(temporaryNameOf(base)),
       data(installation.file(dataName)),
-      converted(installation.file(temporaryNameOf(base))),
+      converted(installation.file(convertedName)),
       backup(installation.file(backupName)) {}
 
 namespace {
 
-enum class InTheWay { Clear, Kept, Aborted };
-
 void stopBox(platform::Platform& platform, const std::string& text) {
     platform.dialogs.showMessage(
         platform::MessageBox{text, "Erro", platform::Buttons::Ok, platform::Icon::Stop, platform::DefaultButton::First});
-}
-
-// Deletes a file that is in the way, once its fingerprint is recorded, when
-// the plan proves it the update's own; keeps anything else, with a box that
-// names it, and the file's renames wait for a later run.
-InTheWay deleteInTheWay(Guard& guard, platform::Platform& platform, RunRecord& record, const std::string& path,
-                        const std::string& name, const std::string& dataName,
-                        std::optional<FileFingerprint> original) {
-    FileState state;
-    const StepResult looked = guard.run([&] { state = fileStateOf(platform.files, path); });
-    if (looked == StepResult::Aborted) return InTheWay::Aborted;
-    // Not known: nothing is deleted unseen, and nothing is renamed over it.
-    if (looked != StepResult::Done) return InTheWay::Kept;
-    const InTheWayPlan plan = planInTheWay(record.recorded(), name, dataName, original, state);
-    switch (plan.action) {
-    case InTheWayAction::Clear: return InTheWay::Clear;
-    case InTheWayAction::Keep: stopBox(platform, plan.keptText); return InTheWay::Kept;
-    case InTheWayAction::Delete: break;
-    }
-    record.write(record::Apagando{name, state});
-    return guard.proceed([&] { platform.files.remove(path); }) ? InTheWay::Clear : InTheWay::Aborted;
 }
 
 }  // namespace
@@ -145,29 +123,51 @@ bool recordConverted(Guard& guard, platform::FileSystem& files, RunRecord& recor
     return true;
 }
 
+PutInPlacePlan planPutInPlace(const RecordedUpdate& recorded, const ConvertedFileNames& names, bool fromBackup,
+                              const FileState& inTheWay) {
+    const auto conversion = recorded.conversions.find(names.name());
+    std::optional<FileFingerprint> original;
+    if (conversion != recorded.conversions.end()) original = conversion->second.original;
+    // The original stays the backup (fromBackup), or the data file becomes it.
+    const std::string& wayName = fromBackup ? names.name() : names.backupName;
+    const InTheWayPlan way = planInTheWay(recorded, wayName, names.name(), original, inTheWay);
+    PutInPlacePlan plan;
+    switch (way.action) {
+    case InTheWayAction::Keep: plan.keptText = way.keptText; return plan;
+    case InTheWayAction::Delete:
+        // Deleted only once its fingerprint is recorded.
+        plan.actions = {RecordLine{record::Apagando{wayName, inTheWay}}, Proceed{Remove{wayName}}};
+        break;
+    case InTheWayAction::Clear: break;
+    }
+    if (!fromBackup) plan.actions.push_back(Proceed{Rename{names.name(), names.backupName}});
+    plan.actions.push_back(Proceed{Rename{names.convertedName, names.name()}});
+    plan.actions.push_back(Proceed{SyncFolder{}});
+    return plan;
+}
+
 bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, const ConvertedFileNames& names,
                 bool fromBackup, bool clean) {
     platform::FileSystem& files = platform.files;
     const FailureCounter failures;
-    const auto conversion = record.recorded().conversions.find(names.name());
-    std::optional<FileFingerprint> original;
-    if (conversion != record.recorded().conversions.end()) original = conversion->second.original;
-    // The original stays the backup (fromBackup), or the data file becomes it.
-    const std::string& inTheWay = fromBackup ? names.data : names.backup;
-    const std::string& wayName = fromBackup ? names.name() : names.backupName;
-    switch (deleteInTheWay(guard, platform, record, inTheWay, wayName, names.name(), original)) {
-    case InTheWay::Aborted: return false;
-    case InTheWay::Kept: return true;
-    case InTheWay::Clear: break;
+    FileState inTheWay;
+    const StepResult looked =
+        guard.run([&] { inTheWay = fileStateOf(files, fromBackup ? names.data : names.backup); });
+    if (looked == StepResult::Aborted) return false;
+    // Not known: nothing is deleted unseen, and nothing is renamed over it.
+    if (looked != StepResult::Done) return true;
+    const PutInPlacePlan plan = planPutInPlace(record.recorded(), names, fromBackup, inTheWay);
+    // Kept: the renames wait for a later run.
+    if (plan.keptText) {
+        stopBox(platform, *plan.keptText);
+        return true;
     }
-    if (!fromBackup && !guard.proceed([&] { files.rename(names.data, names.backup); })) return false;
-    if (!guard.proceed([&] { files.rename(names.converted, names.data); })) return false;
-    if (!guard.proceed([&] { files.syncFolder(names.folder.path()); })) return false;
+    if (!runPlannedActions(guard, files, record, names.folder, plan.actions)) return false;
     bool inPlace = false;
-    const StepResult looked = guard.run([&] {
+    const StepResult checked = guard.run([&] {
         inPlace = !fileExists(files, names.converted) && fileExists(files, names.data) && fileExists(files, names.backup);
     });
-    if (looked == StepResult::Done && inPlace && clean && failures.unresolved() == 0) record.partDone(names.name());
+    if (checked == StepResult::Done && inPlace && clean && failures.unresolved() == 0) record.partDone(names.name());
     return true;
 }
 

@@ -5,9 +5,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/guard.hpp"
 #include "common/installation_folder.hpp"
+#include "common/planned_actions.hpp"
+#include "common/resume_plan.hpp"
 #include "record/run_record.hpp"
 #include "common/update_files.hpp"
 #include "platform/platform.hpp"
@@ -30,6 +33,7 @@ struct ConvertedFileNames {
     InstallationFolder folder;
     std::string dataName;    // "DadosCli.lpd", as the record knows it
     std::string backupName;  // "DadosCli.ant"
+    std::string convertedName;  // "DadosCli.x"
     std::string data;        // "...\DadosCli.lpd"
     std::string converted;   // "...\DadosCli.x"
     std::string backup;      // "...\DadosCli.ant"
@@ -58,6 +62,19 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
 // converts it again when something was left. False when the operator chose Abort.
 bool recordConverted(Guard& guard, platform::FileSystem& files, RunRecord& record, const ConvertedFileNames& names,
                      const ConversionSource& source, MemoStore* memos, int unresolvedFailures);
+
+// What putting the converted file in place does, from what is under the
+// name the file in the way holds (the data file's when the original is at
+// the backup, else the backup's): a file the record does not prove to be
+// the update's is kept, with the box that names it, and nothing moves;
+// otherwise the deletion (its line first), the renames and the folder's sync.
+struct PutInPlacePlan {
+    std::optional<std::string> keptText;
+    std::vector<PlannedAction> actions;
+    friend bool operator==(const PutInPlacePlan&, const PutInPlacePlan&) = default;
+};
+PutInPlacePlan planPutInPlace(const RecordedUpdate& recorded, const ConvertedFileNames& names, bool fromBackup,
+                              const FileState& inTheWay);
 
 // Puts the converted file in place, the original becoming (or staying) the
 // backup; each deletion is recorded first, with the fingerprint of what it

@@ -12,16 +12,12 @@
 
 #include "common/checksum.hpp"
 #include "common/file_operations.hpp"
+#include "common/planned_actions.hpp"
 #include "record/record_events.hpp"
 #include "wayback/undo_plan.hpp"
 
 namespace renovex {
 
-// A line of the record, on the disk before anything after it happens.
-struct RecordLine {
-    record::Event event;
-    friend bool operator==(const RecordLine&, const RecordLine&) = default;
-};
 // Operations that succeed or fail together under one error box; `what`
 // opens the box's text.
 struct Guarded {
