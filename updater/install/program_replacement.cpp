@@ -78,27 +78,18 @@ private:
             allPlaced_ = false;
             return true;
         }
-        switch (planSetAside(record_.recorded(), file, name, backup)) {
-        case SetAsideAction::AlreadyAside: free_.insert(file.name); return true;
-        case SetAsideAction::NothingThere:
-            if (record_.recorded().foundAbsent.count(file.name) == 0) record_.write(record::Ausente{file.name});
-            free_.insert(file.name);
-            return true;
-        case SetAsideAction::Stop:
+        const SetAsidePlan plan = planSetAsideMoves(record_.recorded(), file, name, backup);
+        if (plan.stopText) {
             allPlaced_ = false;
-            platform_.dialogs.showMessage(platform::MessageBox{originalMissingText(file.name, file.backup), "Erro",
-                                                               platform::Buttons::Ok, platform::Icon::Stop,
-                                                               platform::DefaultButton::First});
+            platform_.dialogs.showMessage(platform::MessageBox{*plan.stopText, "Erro", platform::Buttons::Ok,
+                                                               platform::Icon::Stop, platform::DefaultButton::First});
             return true;
-        case SetAsideAction::DeleteOldBackupThenSetAside:
-            record_.write(record::Apagando{file.backup, backup});
-            if (!step([&] { files().remove(installed(file.backup)); })) return false;
-            break;
-        case SetAsideAction::SetAside: break;
         }
-        record_.write(record::Guardando{file.name, file.backup, *name});
+        if (!runPlannedActions(guard_, files(), record_, installation_, plan.actions)) return false;
+        if (plan.nameFree) free_.insert(file.name);
+        if (!plan.rename) return true;
         const StepResult renamed =
-            guard_.run([&] { files().rename(installed(file.name), installed(file.backup)); });
+            guard_.run([&] { static_cast<void>(runFileOperations(files(), installation_, {}, {*plan.rename})); });
         if (renamed == StepResult::Done) free_.insert(file.name);
         return renamed != StepResult::Aborted;
     }
@@ -180,6 +171,26 @@ private:
 };
 
 }  // namespace
+
+SetAsidePlan planSetAsideMoves(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,
+                               const FileState& backup) {
+    SetAsidePlan plan;
+    switch (planSetAside(recorded, file, name, backup)) {
+    case SetAsideAction::AlreadyAside: plan.nameFree = true; return plan;
+    case SetAsideAction::NothingThere:
+        if (recorded.foundAbsent.count(file.name) == 0) plan.actions.push_back(RecordLine{record::Ausente{file.name}});
+        plan.nameFree = true;
+        return plan;
+    case SetAsideAction::Stop: plan.stopText = originalMissingText(file.name, file.backup); return plan;
+    case SetAsideAction::DeleteOldBackupThenSetAside:
+        plan.actions = {RecordLine{record::Apagando{file.backup, backup}}, Proceed{Remove{file.backup}}};
+        break;
+    case SetAsideAction::SetAside: break;
+    }
+    plan.actions.push_back(RecordLine{record::Guardando{file.name, file.backup, *name}});
+    plan.rename = Rename{file.name, file.backup};
+    return plan;
+}
 
 bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress,
                       const InstallationFolder& installationFolder, RunRecord& record) {
