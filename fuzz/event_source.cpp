@@ -59,8 +59,8 @@ int failureCount(FuzzedDataProvider& input) { return input.ConsumeIntegralInRang
 std::string converted(FuzzedDataProvider& input) { return pick(input, renovex::kConvertedFiles).name; }
 
 std::string part(FuzzedDataProvider& input) {
-    static const std::vector<std::string> parts = renovex::updateParts(true);
-    return pick(input, parts);
+    static const std::vector<renovex::PartKey> parts = renovex::updateParts(true);
+    return pick(input, parts).name();
 }
 
 // A part's value outside the folder: the part, and one of its names.

@@ -147,7 +147,7 @@ void wayBackKeepsToTheUpdatesFiles(const renovex::RecordedUpdate& recorded, cons
             const auto written = recorded.written.find(name);
             const bool asWritten = written != recorded.written.end() && disk[name] == written->second;
             // A cut after the date stamp and before its line leaves at most the stamp's record.
-            const bool stampOnly = name.starts_with("Pos") && !recorded.done("data-caixa") && disk[name] &&
+            const bool stampOnly = name.starts_with("Pos") && !recorded.done(renovex::part::kCashDate) && disk[name] &&
                                    disk[name]->length <= 6;
             require(!disk[name] || disk[name]->length == 0 || asWritten || stampOnly,
                     "the way back removes a file the store wrote into");

@@ -378,8 +378,8 @@ TEST(Preflight, AResumedRunChecksOnlyWhatIsLeft) {
     run.fixture.scripted.crashOn("openRecordFile", "DadosDep", 1);
     ASSERT_THROW(run.update(), testsupport::SimulatedCrash);
     const renovex::RecordedUpdate cut = renovex::foldEvents(run.events());
-    ASSERT_TRUE(cut.done("DadosCli.lpd"));
-    ASSERT_FALSE(cut.done("DadosDep.lpd"));
+    ASSERT_TRUE(cut.done(renovex::kClientsFile));
+    ASSERT_FALSE(cut.done(renovex::kDependantsFile));
     const std::int64_t firstNeed = *run.eventsOf<record::Espaco>().front().needed;
 
     // DadosCli.lpd is converted: the store's program may have it open now.
@@ -399,7 +399,7 @@ TEST(Preflight, AResumedRunChecksOnlyWhatIsLeft) {
 TEST(Preflight, NothingLeftNeedsOnlyTheRecordAndTheMargin) {
     UpdateRun run;
     renovex::RecordedUpdate done;
-    for (const std::string& part : renovex::updateParts(false)) done.partsDone.insert(part);
+    for (const renovex::PartKey& part : renovex::updateParts(false)) done.partsDone.insert(part.name());
     const std::int64_t need = renovex::spaceNeeded(run.fixture.scripted.platform(), kInstallation, done);
     EXPECT_EQ(need, 64 * 1024 + kMiB);
     EXPECT_TRUE(renovex::filesStillToTouch(done).empty());
@@ -421,8 +421,8 @@ TEST(Preflight, TheExpandedProgramCountsAtItsUncompressedLength) {
         {"no header", Bytes(1700, 'x'), 1700 * 8, 2 * kMiB},
     };
     renovex::RecordedUpdate onlyProgram;
-    for (const std::string& part : renovex::updateParts(false)) {
-        if (part != "programa") onlyProgram.partsDone.insert(part);
+    for (const renovex::PartKey& part : renovex::updateParts(false)) {
+        if (part != renovex::PartKey(renovex::part::kProgram)) onlyProgram.partsDone.insert(part.name());
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

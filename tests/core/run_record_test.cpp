@@ -4,6 +4,9 @@
 // first reading of what was there before the update holds.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <type_traits>
+
 #include "record/record_format.hpp"
 #include "record/run_record.hpp"
 #include "support/record_fixture.hpp"
@@ -12,6 +15,13 @@
 namespace {
 
 namespace record = renovex::record;
+
+// A part is marked begun and done only as the vocabulary names it: no text
+// stands for one, so a made-up key does not build.
+static_assert(!std::is_constructible_v<renovex::PartKey, std::string>);
+static_assert(!std::is_constructible_v<renovex::PartKey, const char*>);
+static_assert(std::is_convertible_v<renovex::UpdatePart, renovex::PartKey>);
+static_assert(std::is_convertible_v<renovex::ConvertedFile, renovex::PartKey>);
 using renovex::FileFingerprint;
 using renovex::RecordedUpdate;
 

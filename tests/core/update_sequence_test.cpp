@@ -393,7 +393,7 @@ TEST(UpdateSequence, AnularAtARefusedShortcutEndsTheRun) {
     const auto events = renovex::record::parseRecord(std::string(log.begin(), log.end())).events;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), renovex::record::Event{(renovex::record::Fim{renovex::record::Fim::How::Anulado, {}, 0})});
-    EXPECT_FALSE(renovex::foldEvents(events).done("atalho"));
+    EXPECT_FALSE(renovex::foldEvents(events).done(renovex::part::kStartup));
 }
 
 TEST(UpdateSequence, IgnoreAtTheWarningGoesOnAndAtTheSearchEndsQuietly) {

@@ -37,7 +37,7 @@ ConversionPlan planConversion(const RecordedUpdate& recorded, const std::string&
 
     // Finished with nothing left unresolved: whatever happened to the files
     // since is the way back's to judge, not a reason to convert again.
-    if (recorded.done(name)) {
+    if (recorded.done(PartKey::conversionOf(name))) {
         plan.action = ConversionAction::Skip;
         return plan;
     }

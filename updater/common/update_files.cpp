@@ -38,31 +38,21 @@ bool isTouchedName(std::string_view name) {
     return isDeletableName(name) || setAsideFileNamed(name) != nullptr || isNewDataFile(name);
 }
 
-std::vector<std::string> updateParts(bool withVirtualCopies) {
-    std::vector<std::string> all;
+std::vector<PartKey> updateParts(bool withVirtualCopies) {
+    std::vector<PartKey> all;
     const auto add = [&](const UpdatePart& part) {
-        if (withVirtualCopies || !part.virtualStoreOnly) all.emplace_back(part.name);
+        if (withVirtualCopies || !part.virtualStoreOnly) all.emplace_back(part);
     };
     for (const UpdatePart& part : part::kBeforeConversions) add(part);
-    for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file.name);
+    for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file);
     for (const UpdatePart& part : part::kAfterConversions) add(part);
     return all;
 }
 
-std::string missingPartText(std::string_view name) {
-    for (const auto& parts : {std::span<const UpdatePart>(part::kBeforeConversions),
-                              std::span<const UpdatePart>(part::kAfterConversions)}) {
-        for (const UpdatePart& part : parts) {
-            if (name == part.name) return part.missing;
-        }
-    }
-    return std::string(name) + " não foi convertido por completo";
-}
-
 bool isUpdatePart(std::string_view part) {
-    static const std::vector<std::string> parts = updateParts(true);
-    for (const std::string& known : parts) {
-        if (part == known) return true;
+    static const std::vector<PartKey> parts = updateParts(true);
+    for (const PartKey& known : parts) {
+        if (part == known.name()) return true;
     }
     return false;
 }

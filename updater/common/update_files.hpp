@@ -209,11 +209,30 @@ inline constexpr std::array<UpdatePart, 6> kAfterConversions = {kCashDate, kOpti
                                                                 kVersion,  kStartup, kRetire};
 }  // namespace part
 
-// The parts of an update as the record names them, in the order they run,
-// the VirtualStore's two only when the installation has copies there.
-std::vector<std::string> updateParts(bool withVirtualCopies);
-// How the final box names a part that is not done.
-std::string missingPartText(std::string_view part);
+// A part as the run record marks it begun and done: one of the update's
+// parts, or the conversion of one data file (a part of its own, named by its
+// file). Made from either only, so that no other text stands for a part.
+class PartKey {
+public:
+    PartKey(const UpdatePart& part) : name_(part.name), missing_(part.missing) {}  // a part is its key
+    PartKey(const ConvertedFile& file) : name_(file.name) {}                       // so is a converted file
+    // A data file converted through the passes' machinery ("DadosCli.lpd").
+    static PartKey conversionOf(std::string_view dataFile) { return PartKey(std::string(dataFile)); }
+
+    const std::string& name() const { return name_; }
+    // How the final box names it while it is not done.
+    std::string missingText() const { return missing_ != nullptr ? missing_ : name_ + " não foi convertido por completo"; }
+    friend bool operator==(const PartKey& a, const PartKey& b) { return a.name_ == b.name_; }
+
+private:
+    explicit PartKey(std::string dataFile) : name_(std::move(dataFile)) {}
+    std::string name_;
+    const char* missing_ = nullptr;  // none: a conversion
+};
+
+// The parts of an update in the order they run, the VirtualStore's two only
+// when the installation has copies there.
+std::vector<PartKey> updateParts(bool withVirtualCopies);
 
 // The compressed program, copied into the installation and expanded there.
 inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";

@@ -49,7 +49,7 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     ConversionFiles states;
     // Only a conversion whose original is recorded has anything to look at:
     // before that, nothing of it has moved.
-    if (record.recorded().done(names.name())) return std::nullopt;
+    if (record.recorded().done(names.part())) return std::nullopt;
     const auto earlier = record.recorded().conversions.find(names.name());
     if (earlier != record.recorded().conversions.end() && earlier->second.original &&
         guard.run([&] {
@@ -64,7 +64,7 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     case ConversionAction::MarkDone:
         // The renames happened; their names reach the disk before the record says so.
         if (guard.run([&] { files.syncFolder(names.folder.path()); }) == StepResult::Done) {
-            record.partDone(names.name());
+            record.partDone(names.part());
         }
         return std::nullopt;
     case ConversionAction::FinishRenames:
@@ -167,7 +167,7 @@ bool putInPlace(Guard& guard, platform::Platform& platform, RunRecord& record, c
     const StepResult checked = guard.run([&] {
         inPlace = !fileExists(files, names.converted) && fileExists(files, names.data) && fileExists(files, names.backup);
     });
-    if (checked == StepResult::Done && inPlace && clean && failures.unresolved() == 0) record.partDone(names.name());
+    if (checked == StepResult::Done && inPlace && clean && failures.unresolved() == 0) record.partDone(names.part());
     return true;
 }
 

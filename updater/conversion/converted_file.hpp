@@ -38,6 +38,7 @@ struct ConvertedFileNames {
     std::string converted;   // "...\DadosCli.x"
     std::string backup;      // "...\DadosCli.ant"
     const std::string& name() const { return dataName; }
+    PartKey part() const { return PartKey::conversionOf(dataName); }
 };
 
 // Where this run converts from: the data file, or its backup when the

@@ -44,7 +44,7 @@ struct Needs {
 
 bool anyConversionLeft(const RecordedUpdate& recorded) {
     for (const ConvertedFile& file : kConvertedFiles) {
-        if (!recorded.done(file.name)) return true;
+        if (!recorded.done(file)) return true;
     }
     return false;
 }
@@ -154,7 +154,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder&
     std::int64_t memoTexts = 0;
     std::int64_t memoEntries = 0;
     for (const ConvertedFile& file : kConvertedFiles) {
-        if (recorded.done(file.name)) continue;
+        if (recorded.done(file)) continue;
         std::int64_t source = lengthIfPresent(files, folder.file(file.name));
         // Once begun, the original may be at either name; before, an older
         // backup is no source.
@@ -174,7 +174,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder&
     }
     needs.add(memoTexts);
     needs.add(memoEntries * static_cast<std::int64_t>(kMemoIndexEntryLength));
-    if (!recorded.done(part::kProgram.name)) {
+    if (!recorded.done(part::kProgram)) {
         const std::string package = platform.application.programFolder();
         const std::string compressed = fileInFolder(package, kCompressedProgramName);
         const std::int64_t compressedLength = lengthIfPresent(files, compressed);
@@ -189,7 +189,7 @@ std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder&
         needs.add(lengthIfPresent(files, fileInFolder(package, kShippedConfigFile.name)));
     }
     // Each VirtualStore copy is copied into the folder before it is converted.
-    if (!recorded.done(part::kBringIn.name)) {
+    if (!recorded.done(part::kBringIn)) {
         for (const auto& [name, length] : liveLengths) needs.add(length);
     }
     needs.add(kRecordAllowance);
@@ -199,16 +199,16 @@ std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder&
 std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
     std::vector<std::string> names;
     for (const ConvertedFile& file : kConvertedFiles) {
-        if (recorded.done(file.name)) continue;
+        if (recorded.done(file)) continue;
         names.emplace_back(file.name);
         names.push_back(file.backup());
         names.push_back(file.temporary());
     }
     // Made at the start, then written by the passes and the date stamp.
-    if (!recorded.done(part::kNewFiles.name) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate.name)) {
+    if (!recorded.done(part::kNewFiles) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate)) {
         for (const char* name : kNewDataFiles) names.emplace_back(name);
     }
-    if (!recorded.done(part::kProgram.name)) {
+    if (!recorded.done(part::kProgram)) {
         for (const SetAsideFileName& file : kSetAsideFiles) {
             names.emplace_back(file.name);
             names.emplace_back(file.backup);

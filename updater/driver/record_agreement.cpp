@@ -60,10 +60,10 @@ public:
         // converted before has new settings, which stop it earlier).
         if (!recorded_.present) return std::nullopt;
         for (const ConvertedFile& file : kConvertedFiles) {
-            if (recorded_.done(file.name)) continue;
+            if (recorded_.done(file)) continue;
             if (auto found = conversionWithRecord(file)) return found;
         }
-        if (!recorded_.done(part::kProgram.name)) {
+        if (!recorded_.done(part::kProgram)) {
             for (const SetAsideFileName& file : kSetAsideFiles) {
                 if (auto found = setAside(file)) return found;
             }

@@ -14,13 +14,13 @@ using platform::MessageBox;
 
 std::vector<std::string> missingParts(const RecordedUpdate& recorded) {
     std::vector<std::string> missing;
-    for (const std::string& part : partsOf(recorded)) {
-        if (!recorded.done(part)) missing.push_back(missingPartText(part));
+    for (const PartKey& part : partsOf(recorded)) {
+        if (!recorded.done(part)) missing.push_back(part.missingText());
     }
     return missing;
 }
 
-std::vector<std::string> partsOf(const RecordedUpdate& recorded) {
+std::vector<PartKey> partsOf(const RecordedUpdate& recorded) {
     return updateParts(recorded.hasVirtualCopies());
 }
 
@@ -42,8 +42,8 @@ RunEndReport recordEnd(RunRecord& record, int ignoredErrors) {
         return {true, MessageBox{kFinalMessage, std::nullopt, Buttons::Ok, Icon::Information, DefaultButton::First}};
     }
     record::Fim end{missing.empty() ? record::Fim::How::ComErros : record::Fim::How::Incompleto, {}, ignoredErrors};
-    for (const std::string& part : partsOf(record.recorded())) {
-        if (!missing.empty() && !record.done(part)) end.missing.push_back(part);
+    for (const PartKey& part : partsOf(record.recorded())) {
+        if (!missing.empty() && !record.done(part)) end.missing.push_back(part.name());
     }
     record.write(end);
     return {false, MessageBox{incompleteMessage(missing, ignoredErrors, record.path()), std::nullopt, Buttons::Ok,

@@ -15,7 +15,7 @@ namespace renovex {
 std::vector<std::string> missingParts(const RecordedUpdate& recorded);
 // The parts of this update as the record names them, in the order they
 // run: those of a VirtualStore only when it had copies to bring in.
-std::vector<std::string> partsOf(const RecordedUpdate& recorded);
+std::vector<PartKey> partsOf(const RecordedUpdate& recorded);
 
 // The final box of a run that did not complete: what is missing, the errors
 // ignored, where the record is, and whether running Renovex again helps.

@@ -50,7 +50,7 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const Install
     std::vector<std::string> lines;
     std::vector<std::string> backups;
     for (const ConvertedFile& file : kConvertedFiles) {
-        if (recorded.partsDone.count(file.name) == 0) continue;
+        if (!recorded.done(file)) continue;
         lines.push_back(convertedLine(files, folder, file));
         backups.push_back(file.backup());
     }
@@ -69,13 +69,13 @@ std::vector<std::string> summaryLines(platform::FileSystem& files, const Install
     if (!backups.empty()) {
         lines.push_back("Cópias de segurança (" + std::to_string(backups.size()) + "): " + joined(backups));
     }
-    if (recorded.partsDone.count(part::kProgram.name) != 0) {
+    if (recorded.done(part::kProgram)) {
         const SetAsideFileName& program = kPreviousProgram;
         lines.push_back(setAside(program)
                             ? std::string("Programa novo: Lumitape.exe (o anterior está em ") + program.backup + ")"
                             : std::string("Programa novo: Lumitape.exe"));
     }
-    if (recorded.partsDone.count(part::kVersion.name) != 0) {
+    if (recorded.done(part::kVersion)) {
         lines.push_back("Versão registrada: 1.2.1 (antes: " +
                         recorded.previousVersion.value_or("nenhuma") +
                         ")");

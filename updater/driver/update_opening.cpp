@@ -99,7 +99,7 @@ Opening openUpdate(platform::Platform& platform, const InstallationFolder& folde
     // Before this run's first line: a run refused here began nothing, and
     // an interrupted update stays the one a later run is asked to finish.
     std::map<std::string, std::string> virtualPaths;
-    if (run.virtualCopies.folder && !recorded.done(part::kRetire.name)) {
+    if (run.virtualCopies.folder && !recorded.done(part::kRetire)) {
         for (const VirtualCopy& copy : run.virtualCopies.copies) {
             virtualPaths[copy.name] = fileInFolder(*run.virtualCopies.folder, copy.name);
         }

@@ -306,12 +306,11 @@ private:
     // escapes it is the sequence's, and leaves it undone.
     template <class Body>
     void part(const UpdatePart& which, Body&& body) {
-        const char* name = which.name;
-        if (record().done(name)) return;
-        record().write(record::Etapa{name});
+        if (record().done(which)) return;
+        record().write(record::Etapa{which.name});
         const FailureCounter failures;
         const bool finished = body();
-        if (finished && failures.unresolved() == 0) record().partDone(name);
+        if (finished && failures.unresolved() == 0) record().partDone(which);
     }
 
     // The files as the update left them, so that the way back removes them
@@ -334,12 +333,12 @@ private:
     // are any, are in the folder first.
     bool broughtIn() const {
         const bool any = !opened_.virtualCopies.copies.empty() || opened_.record->recorded().hasVirtualCopies();
-        return !any || opened_.record->done(part::kBringIn.name);
+        return !any || opened_.record->done(part::kBringIn);
     }
 
     bool everyOtherPartDone(const UpdatePart& last) {
-        for (const std::string& name : updateParts(record().recorded().hasVirtualCopies())) {
-            if (name != last.name && !record().done(name)) return false;
+        for (const PartKey& part : updateParts(record().recorded().hasVirtualCopies())) {
+            if (part != PartKey(last) && !record().done(part)) return false;
         }
         return true;
     }

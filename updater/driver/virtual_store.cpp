@@ -177,7 +177,7 @@ bool acceptVirtualCopies(platform::Platform& platform, const VirtualStoreFinding
         return false;
     }
     // Already recorded by an earlier run: nothing new to tell.
-    if (findings.copies.empty() || recorded.done(part::kBringIn.name)) return true;
+    if (findings.copies.empty() || recorded.done(part::kBringIn)) return true;
     std::vector<std::string> live;
     std::vector<std::string> stale;
     for (const VirtualCopy& copy : findings.copies) (copy.stale ? stale : live).push_back(copy.name);
@@ -376,8 +376,8 @@ std::vector<std::string> virtualStoreSummaryLines(const RecordedUpdate& recorded
         for (const auto& [name, file] : recorded.virtualFiles) names += (names.empty() ? "" : ", ") + name;
         lines.push_back("VirtualStore da conta " + recorded.virtualStore->account + " (" +
                         recorded.virtualStore->folder + "): " + names +
-                        (recorded.done(part::kBringIn.name) ? " trazidos para a pasta" : " NÃO trazidos para a pasta") +
-                        (recorded.done(part::kRetire.name) ? "; cópias guardadas como .virtual-ant" : ""));
+                        (recorded.done(part::kBringIn) ? " trazidos para a pasta" : " NÃO trazidos para a pasta") +
+                        (recorded.done(part::kRetire) ? "; cópias guardadas como .virtual-ant" : ""));
     }
     if (recorded.operatorAccount) {
         const record::Operador& account = *recorded.operatorAccount;

@@ -95,7 +95,8 @@ struct RecordedUpdate {
     std::optional<record::Operador> operatorAccount;
     std::optional<std::optional<std::string>> previousVirtualVersion;
 
-    bool done(const std::string& part) const { return partsDone.count(part) != 0; }
+    bool done(const PartKey& part) const { return partsDone.count(part.name()) != 0; }
+    bool begun(const PartKey& part) const { return partsBegun.count(part.name()) != 0; }
     // Copies in the operator's VirtualStore were recorded, live or stale:
     // the parts that bring them in and set them aside belong to the update.
     bool hasVirtualCopies() const { return !virtualFiles.empty() || !staleVirtualFiles.empty(); }

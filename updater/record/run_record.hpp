@@ -56,8 +56,8 @@ public:
     // and the operator stopped there.
     bool writeUnlessStopped(const std::vector<record::Event>& events);
 
-    bool done(const std::string& part) const { return recorded_.done(part); }
-    void partDone(const std::string& part) { write(record::Feito{part}); }
+    bool done(const PartKey& part) const { return recorded_.done(part); }
+    void partDone(const PartKey& part) { write(record::Feito{part.name()}); }
 
 private:
     RecordFile file_;

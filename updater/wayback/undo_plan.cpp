@@ -49,7 +49,7 @@ public:
             removeMade(name, [&](const FileState& state) {
                 if (state->length == 0 || wroteThis(name, state)) return true;
                 // Cut short after the date stamp and before its line: at most the stamp's own record.
-                return !recorded_.done(part::kCashDate.name) && isPositionFile(name) &&
+                return !recorded_.done(part::kCashDate) && isPositionFile(name) &&
                        state->length <= static_cast<std::int64_t>(kCashDateRecordLength);
             });
             if (retry_) return *retry_;
@@ -58,7 +58,7 @@ public:
             removeMade(name, [&](const FileState& state) { return wroteThis(name, state); });
             if (retry_) return *retry_;
         }
-        if (recorded_.partsBegun.count(part::kProgram.name) != 0) remove(kCompressedProgramName);
+        if (recorded_.begun(part::kProgram)) remove(kCompressedProgramName);
         for (const OutsideValues* values : kOutsideValues) {
             for (const char* name : values->names) {
                 const OutsideValue value{values->part->name, name};
@@ -68,7 +68,7 @@ public:
             }
         }
         plan_.startupEntry = recorded_.startupEntryBefore == false && !way().startupEntryRemoved;
-        plan_.version = recorded_.partsBegun.count(part::kVersion.name) != 0 && !way().versionPutBack;
+        plan_.version = recorded_.begun(part::kVersion) && !way().versionPutBack;
         planMemoStore();
         if (retry_) return *retry_;
         markLinesOnRecord();
