@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -403,6 +404,40 @@ TEST(Preflight, NothingLeftNeedsOnlyTheRecordAndTheMargin) {
     const std::int64_t need = renovex::spaceNeeded(run.fixture.scripted.platform(), kInstallation, done);
     EXPECT_EQ(need, 64 * 1024 + kMiB);
     EXPECT_TRUE(renovex::filesStillToTouch(done).empty());
+}
+
+// The in-use check asks about the files of the parts still left, in the
+// vocabulary's order: each part names what it touches.
+TEST(Preflight, TheFilesStillToTouchAreThoseOfThePartsLeft) {
+    const auto allDoneBut = [](const std::vector<renovex::PartKey>& left) {
+        renovex::RecordedUpdate recorded;
+        for (const renovex::PartKey& part : renovex::updateParts(true)) {
+            if (std::find(left.begin(), left.end(), part) == left.end()) recorded.partsDone.insert(part.name());
+        }
+        return recorded;
+    };
+    const auto namesOf = [](const auto& names) { return std::vector<std::string>(names.begin(), names.end()); };
+    std::vector<std::string> clientsLeft = {"DadosCli.lpd", "DadosCli.ant", "DadosCli.x"};
+    for (const char* name : renovex::kNewDataFiles) clientsLeft.emplace_back(name);
+    struct Case {
+        const char* name;
+        std::vector<renovex::PartKey> left;
+        std::vector<std::string> asked;
+    };
+    const std::vector<Case> cases = {
+        {"nothing done", renovex::updateParts(true), renovex::filesTheUpdateTouches()},
+        {"the program left", {renovex::part::kProgram}, namesOf(renovex::kProgramPartFiles)},
+        {"the cash date left", {renovex::part::kCashDate}, namesOf(renovex::kNewDataFiles)},
+        {"the clients' conversion left", {renovex::kClientsFile}, clientsLeft},
+        {"only parts outside the folder left", {renovex::part::kOptions, renovex::part::kVersion}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renovex::filesStillToTouch(allDoneBut(c.left)), c.asked);
+    }
+    // Each name once: a file two parts touch is asked about once.
+    const std::vector<std::string> all = renovex::filesTheUpdateTouches();
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), all.size());
 }
 
 // The program's expanded length comes from the compressed file's header;

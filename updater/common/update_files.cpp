@@ -1,5 +1,7 @@
 #include "common/update_files.hpp"
 
+#include <algorithm>
+
 namespace renovex {
 
 const ConvertedFile* convertedFileNamed(std::string_view name) {
@@ -47,6 +49,35 @@ std::vector<PartKey> updateParts(bool withVirtualCopies) {
     for (const ConvertedFile& file : kConvertedFiles) all.emplace_back(file);
     for (const UpdatePart& part : part::kAfterConversions) add(part);
     return all;
+}
+
+namespace {
+
+// A pass writes its data file's three names and the memo store; while any
+// pass is left, every new data file is asked about, as the check always did.
+bool touchedByConversion(std::string_view dataFile, std::string_view name) {
+    const std::string_view base = dataFile.substr(0, dataFile.rfind('.'));
+    if (name == dataFile || name == backupNameOf(base) || name == temporaryNameOf(base)) return true;
+    return std::find(kNewDataFiles.begin(), kNewDataFiles.end(), name) != kNewDataFiles.end();
+}
+
+}  // namespace
+
+bool PartKey::touches(std::string_view name) const {
+    if (conversion_) return touchedByConversion(name_, name);
+    return std::find(touches_.begin(), touches_.end(), name) != touches_.end();
+}
+
+std::vector<std::string> filesTheUpdateTouches() {
+    std::vector<std::string> names;
+    for (const ConvertedFile& file : kConvertedFiles) {
+        names.emplace_back(file.name);
+        names.push_back(file.backup());
+        names.push_back(file.temporary());
+    }
+    for (const char* name : kNewDataFiles) names.emplace_back(name);
+    for (const char* name : kProgramPartFiles) names.emplace_back(name);
+    return names;
 }
 
 bool isUpdatePart(std::string_view part) {

@@ -141,6 +141,20 @@ inline constexpr SetAsideFileName kShippedConfigFile = {"Config.ini", "Config.an
 // In the order the program replacement sets them aside.
 inline constexpr std::array<SetAsideFileName, 3> kSetAsideFiles = {kPreviousProgram, kShippedMidFile,
                                                                    kShippedConfigFile};
+// The compressed program, copied into the installation and expanded there.
+inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";
+// What the program replacement touches: each file it sets aside and its
+// backup, and the compressed copy.
+inline constexpr std::array<const char*, 2 * kSetAsideFiles.size() + 1> kProgramPartFiles = [] {
+    std::array<const char*, 2 * kSetAsideFiles.size() + 1> names{};
+    std::size_t next = 0;
+    for (const SetAsideFileName& file : kSetAsideFiles) {
+        names[next++] = file.name;
+        names[next++] = file.backup;
+    }
+    names[next] = kCompressedProgramName;
+    return names;
+}();
 
 // The cash book's position files, made empty with the new data files; the
 // cash date's part then writes today's date record into each.
@@ -177,6 +191,9 @@ struct UpdatePart {
     float progressAtStart;
     float progressAtEnd;
     bool breatheAfter;
+    // The installation folder's files it reads, writes, renames or deletes:
+    // the in-use check asks about them while it is not done.
+    std::span<const char* const> touches = {};
 };
 
 namespace part {
@@ -187,13 +204,15 @@ inline constexpr UpdatePart kBringIn = {"virtualstore", nullptr,
 // Its label and bar are the new files' own, shown as each is made.
 inline constexpr UpdatePart kNewFiles = {"novos-arquivos", "Criando Novos Arquivos...",
                                          "os novos arquivos de dados não foram todos criados", false,
-                                         kBarLeft, kBarLeft, false};
+                                         kBarLeft, kBarLeft, false, kNewDataFiles};
+// It writes the position files; every new data file is asked about while
+// it is left, as the passes' memo store is (see touchedByConversion).
 inline constexpr UpdatePart kCashDate = {"data-caixa", "Salvando Data no Livro Caixa...",
-                                         "a data do livro caixa não foi gravada", false, 0, 1, true};
+                                         "a data do livro caixa não foi gravada", false, 0, 1, true, kNewDataFiles};
 inline constexpr UpdatePart kOptions = {"opcoes", nullptr, "as opções não foram gravadas", false,
                                         kBarLeft, kBarLeft, false};
 inline constexpr UpdatePart kProgram = {"programa", "Atualizando o Programa...", "o programa não foi substituído",
-                                        false, 0, kBarLeft, true};
+                                        false, 0, kBarLeft, true, kProgramPartFiles};
 inline constexpr UpdatePart kVersion = {"versao", nullptr, "a versão 1.2.1 não foi registrada", false,
                                         kBarLeft, kBarLeft, false};
 inline constexpr UpdatePart kStartup = {"atalho", "Criando Atalhos...", "o atalho de inicialização não foi criado",
@@ -214,28 +233,37 @@ inline constexpr std::array<UpdatePart, 6> kAfterConversions = {kCashDate, kOpti
 // file). Made from either only, so that no other text stands for a part.
 class PartKey {
 public:
-    PartKey(const UpdatePart& part) : name_(part.name), missing_(part.missing) {}  // a part is its key
-    PartKey(const ConvertedFile& file) : name_(file.name) {}                       // so is a converted file
+    PartKey(const UpdatePart& part)  // a part is its key
+        : name_(part.name), missing_(part.missing), touches_(part.touches), conversion_(false) {}
+    PartKey(const ConvertedFile& file) : name_(file.name) {}  // so is a converted file
     // A data file converted through the passes' machinery ("DadosCli.lpd").
     static PartKey conversionOf(std::string_view dataFile) { return PartKey(std::string(dataFile)); }
 
     const std::string& name() const { return name_; }
     // How the final box names it while it is not done.
     std::string missingText() const { return missing_ != nullptr ? missing_ : name_ + " não foi convertido por completo"; }
+    // Whether it reads, writes, renames or deletes that installation file.
+    bool touches(std::string_view name) const;
     friend bool operator==(const PartKey& a, const PartKey& b) { return a.name_ == b.name_; }
 
 private:
     explicit PartKey(std::string dataFile) : name_(std::move(dataFile)) {}
     std::string name_;
     const char* missing_ = nullptr;  // none: a conversion
+    std::span<const char* const> touches_;
+    bool conversion_ = true;
 };
+
+// Every installation file a part of the update touches, each once, in one
+// order: the converted files (each with its backup and temporary names),
+// the new data files, the program replacement's. The in-use check and the
+// links check list them in it.
+std::vector<std::string> filesTheUpdateTouches();
 
 // The parts of an update in the order they run, the VirtualStore's two only
 // when the installation has copies there.
 std::vector<PartKey> updateParts(bool withVirtualCopies);
 
-// The compressed program, copied into the installation and expanded there.
-inline constexpr const char* kCompressedProgramName = "Lumitape.ex_";
 inline constexpr const char* kProgramName = kPreviousProgram.name;
 
 const ConvertedFile* convertedFileNamed(std::string_view name);

@@ -27,18 +27,7 @@ std::string plantedLinksText(const InstallationFolder& folder, const std::vector
 }  // namespace
 
 std::vector<std::string> namesARunMayTouch() {
-    std::vector<std::string> names;
-    for (const ConvertedFile& file : kConvertedFiles) {
-        names.emplace_back(file.name);
-        names.push_back(file.backup());
-        names.push_back(file.temporary());
-    }
-    for (const char* name : kNewDataFiles) names.emplace_back(name);
-    for (const SetAsideFileName& file : kSetAsideFiles) {
-        names.emplace_back(file.name);
-        names.emplace_back(file.backup);
-    }
-    names.emplace_back(kCompressedProgramName);
+    std::vector<std::string> names = filesTheUpdateTouches();
     names.emplace_back(kRunRecordFileName);
     names.emplace_back(kArchivedRecordName);
     return names;

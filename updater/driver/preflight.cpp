@@ -42,13 +42,6 @@ struct Needs {
     void add(std::int64_t written) { bytes += allocated(std::max<std::int64_t>(written, 0)); }
 };
 
-bool anyConversionLeft(const RecordedUpdate& recorded) {
-    for (const ConvertedFile& file : kConvertedFiles) {
-        if (!recorded.done(file)) return true;
-    }
-    return false;
-}
-
 MessageBox retryBox(std::string text) {
     return MessageBox{std::move(text), kUpdateTitle, Buttons::RetryCancel, Icon::Exclamation, DefaultButton::First};
 }
@@ -197,23 +190,15 @@ std::int64_t spaceNeeded(platform::Platform& platform, const InstallationFolder&
 }
 
 std::vector<std::string> filesStillToTouch(const RecordedUpdate& recorded) {
+    std::vector<PartKey> left;
+    for (const PartKey& part : updateParts(true)) {
+        if (!recorded.done(part)) left.push_back(part);
+    }
     std::vector<std::string> names;
-    for (const ConvertedFile& file : kConvertedFiles) {
-        if (recorded.done(file)) continue;
-        names.emplace_back(file.name);
-        names.push_back(file.backup());
-        names.push_back(file.temporary());
-    }
-    // Made at the start, then written by the passes and the date stamp.
-    if (!recorded.done(part::kNewFiles) || anyConversionLeft(recorded) || !recorded.done(part::kCashDate)) {
-        for (const char* name : kNewDataFiles) names.emplace_back(name);
-    }
-    if (!recorded.done(part::kProgram)) {
-        for (const SetAsideFileName& file : kSetAsideFiles) {
-            names.emplace_back(file.name);
-            names.emplace_back(file.backup);
+    for (std::string& name : filesTheUpdateTouches()) {
+        if (std::any_of(left.begin(), left.end(), [&](const PartKey& part) { return part.touches(name); })) {
+            names.push_back(std::move(name));
         }
-        names.emplace_back(kCompressedProgramName);
     }
     return names;
 }
