@@ -182,6 +182,61 @@ TEST(ResumePlan, AFileInTheWayGoesOnlyWhenTheRecordProvesItTheUpdatesOwn) {
     }
 }
 
+// A conversion's start: the line it writes first (where it reads from, that
+// file's fingerprint, the memo store's lengths now or a redo's own, to
+// which the memo store goes back), or the box for a file it leaves alone.
+TEST(ResumePlan, AConversionStartsWithItsLineOrTheBoxThatNamesTheFileLeftAlone) {
+    using A = ConversionAction;
+    const record::Inicio run{"01/02/2026", "C:\\Lumitape", std::nullopt};
+    const renovex::ConvertedFileNames names(renovex::InstallationFolder("C:\\Lumitape"), "DadosCli", "lpd");
+    const auto line = [](const char* from, FileState source, std::int64_t texts = 0, std::int64_t index = 0) {
+        return record::Passe{"DadosCli.lpd", from, texts, index, source};
+    };
+    const auto converting = [](record::Passe start, bool fromBackup, bool lengthsNow, bool memosBack) {
+        renovex::ConversionStartPlan plan;
+        plan.fromBackup = fromBackup;
+        plan.start = std::move(start);
+        plan.memoLengthsNow = lengthsNow;
+        plan.memosBack = memosBack;
+        return plan;
+    };
+    const auto stopped = [](std::string text) {
+        renovex::ConversionStartPlan plan;
+        plan.action = A::Stop;
+        plan.stopText = std::move(text);
+        return plan;
+    };
+    struct Case {
+        const char* name;
+        std::vector<record::Event> events;
+        FileState data, temporary, backup;
+        bool withMemos;
+        renovex::ConversionStartPlan plan;
+    };
+    const std::vector<Case> cases = {
+        {"first run", {run}, kOriginal, std::nullopt, std::nullopt, true,
+         converting(line("DadosCli.lpd", kOriginal), false, true, false)},
+        {"first run, no memo store", {run}, kOriginal, std::nullopt, std::nullopt, false,
+         converting(line("DadosCli.lpd", kOriginal), false, false, false)},
+        // The installation never had it: the empty file opened is its original.
+        {"first run, no data file", {run}, std::nullopt, std::nullopt, std::nullopt, true,
+         converting(line("DadosCli.lpd", std::nullopt), false, true, false)},
+        {"a redo of the last start: its memos go", {run, kStart, run}, kOriginal, kOther, std::nullopt, true,
+         converting(line("DadosCli.lpd", kOriginal, 10, 8), false, false, true)},
+        {"again from the backup after an ignored error", {run, kStart, kWithErrors, run}, kConverted, std::nullopt,
+         kOriginal, true, converting(line("DadosCli.ant", kOriginal, 10, 8), true, false, true)},
+        {"resumed: a data file already in the new layout", {run, kStart, run}, FileFingerprint{347 * 3, 1},
+         std::nullopt, std::nullopt, true, stopped(renovex::notConvertedByThisUpdateText("DadosCli.lpd"))},
+        {"the original nowhere", {run, kStart, kWhole, run}, kOther, kConverted, kOldBackup, true,
+         stopped(renovex::originalMissingText("DadosCli.lpd", "DadosCli.ant"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renovex::planConversionStart(recordOf(c.events), names, {c.data, c.temporary, c.backup}, c.withMemos),
+                  c.plan);
+    }
+}
+
 // The moves that put a converted file in place: a file in the way that the
 // record proves the update's own goes once its line is written, one it
 // does not prove stays and nothing moves, and the renames end with a sync.

@@ -43,22 +43,51 @@ void stopBox(platform::Platform& platform, const std::string& text) {
 
 }  // namespace
 
+ConversionStartPlan planConversionStart(const RecordedUpdate& recorded, const ConvertedFileNames& names,
+                                        const ConversionFiles& states, bool withMemos) {
+    const ConversionPlan plan = planConversion(recorded, names.name(), states);
+    ConversionStartPlan start;
+    start.action = plan.action;
+    start.fromBackup = plan.fromBackup;
+    switch (plan.action) {
+    case ConversionAction::Skip:
+    case ConversionAction::MarkDone:
+    case ConversionAction::FinishRenames: return start;
+    case ConversionAction::Stop: start.stopText = originalMissingText(names.name(), names.backupName); return start;
+    case ConversionAction::Convert: break;
+    }
+    const FileState& source = plan.fromBackup ? states.backup : states.data;
+    if (!mayConvertFrom(recorded, plan, names.name(), source)) {
+        start.action = ConversionAction::Stop;
+        start.stopText = notConvertedByThisUpdateText(plan.fromBackup ? names.backupName : names.name());
+        return start;
+    }
+    start.start.name = names.name();
+    start.start.from = plan.fromBackup ? names.backupName : names.name();
+    start.start.source = source;
+    if (plan.memosBackTo) {
+        start.start.memoTexts = plan.memosBackTo->memoTexts;
+        start.start.memoIndex = plan.memosBackTo->memoIndex;
+        // Cut short or left with errors: its memos go, so the numbers come out as they would have.
+        start.memosBack = withMemos;
+    } else {
+        start.memoLengthsNow = withMemos;
+    }
+    return start;
+}
+
 std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform& platform, RunRecord& record,
                                                 const ConvertedFileNames& names, MemoStore* memos) {
     platform::FileSystem& files = platform.files;
-    ConversionFiles states;
-    // Only a conversion whose original is recorded has anything to look at:
-    // before that, nothing of it has moved.
     if (record.recorded().done(names.part())) return std::nullopt;
-    const auto earlier = record.recorded().conversions.find(names.name());
-    if (earlier != record.recorded().conversions.end() && earlier->second.original &&
-        guard.run([&] {
+    ConversionFiles states;
+    if (guard.run([&] {
             states = {fileStateOf(files, names.data), fileStateOf(files, names.converted),
                       fileStateOf(files, names.backup)};
         }) != StepResult::Done) {
         return std::nullopt;
     }
-    const ConversionPlan plan = planConversion(record.recorded(), names.name(), states);
+    ConversionStartPlan plan = planConversionStart(record.recorded(), names, states, memos != nullptr);
     switch (plan.action) {
     case ConversionAction::Skip: return std::nullopt;
     case ConversionAction::MarkDone:
@@ -70,37 +99,18 @@ std::optional<ConversionSource> beginConversion(Guard& guard, platform::Platform
     case ConversionAction::FinishRenames:
         putInPlace(guard, platform, record, names, plan.fromBackup, true);
         return std::nullopt;
-    case ConversionAction::Stop:
-        stopBox(platform, originalMissingText(names.name(), names.backupName));
-        return std::nullopt;
+    case ConversionAction::Stop: stopBox(platform, *plan.stopText); return std::nullopt;
     case ConversionAction::Convert: break;
     }
-    FileState source;
-    if (guard.run([&] { source = fileStateOf(files, plan.fromBackup ? names.backup : names.data); }) !=
-        StepResult::Done) {
-        return std::nullopt;
-    }
-    if (!mayConvertFrom(record.recorded(), plan, names.name(), source)) {
-        stopBox(platform, notConvertedByThisUpdateText(plan.fromBackup ? names.backupName : names.name()));
-        return std::nullopt;
-    }
-    record::Passe start;
-    start.name = names.name();
-    start.from = plan.fromBackup ? names.backupName : names.name();
-    start.source = source;
-    if (plan.memosBackTo) {
-        start.memoTexts = plan.memosBackTo->memoTexts;
-        start.memoIndex = plan.memosBackTo->memoIndex;
-    } else if (memos != nullptr) {
+    if (plan.memoLengthsNow) {
         MemoStore::Lengths lengths;
         if (guard.run([&] { lengths = memos->lengths(); }) != StepResult::Done) return std::nullopt;
-        start.memoTexts = lengths.texts;
-        start.memoIndex = lengths.index;
+        plan.start.memoTexts = lengths.texts;
+        plan.start.memoIndex = lengths.index;
     }
-    record.write(start);
-    if (plan.memosBackTo && memos != nullptr) {
-        // Cut short or left with errors: its memos go, so the numbers come out as they would have.
-        const MemoStore::Lengths before{start.memoTexts, start.memoIndex};
+    record.write(plan.start);
+    if (plan.memosBack) {
+        const MemoStore::Lengths before{plan.start.memoTexts, plan.start.memoIndex};
         if (guard.run([&] { memos->truncateTo(before); }) != StepResult::Done) return std::nullopt;
     }
     return ConversionSource{plan.fromBackup, plan.fromBackup ? names.backup : names.data};

@@ -48,6 +48,25 @@ struct ConversionSource {
     std::string path;
 };
 
+// What the start of one conversion does, decided from the record and the
+// states of the data file, its converted file and its backup, without
+// touching the disk: nothing (done), the renames only, a box that names a
+// file it leaves alone, or the conversion, whose start line it gives (the
+// memo store's lengths in it taken now, or a redo's own, to which the memo
+// store goes back first).
+struct ConversionStartPlan {
+    ConversionAction action = ConversionAction::Convert;
+    bool fromBackup = false;
+    std::optional<std::string> stopText;  // Stop: the file left alone, and why
+    record::Passe start;                  // Convert
+    bool memoLengthsNow = false;          // Convert: the start line takes the memo store's lengths as they are
+    bool memosBack = false;               // Convert: the memo store goes back to the start line's lengths
+    friend bool operator==(const ConversionStartPlan&, const ConversionStartPlan&) = default;
+};
+// `states`: as looked at now; `withMemos`: the conversion saves into the memo store.
+ConversionStartPlan planConversionStart(const RecordedUpdate& recorded, const ConvertedFileNames& names,
+                                        const ConversionFiles& states, bool withMemos);
+
 // Decides, from the record and the files, what this run does with the
 // file: nothing (done), only the renames, or a conversion, which it records
 // before anything changes (the original's fingerprint, where it is read
