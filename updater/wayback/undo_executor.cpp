@@ -86,7 +86,10 @@ ChangeEnd UndoExecutor::carryOut(const UndoChange& change) {
         }
         const Guarded& group = std::get<Guarded>(action);
         OperationFindings found;
-        if (!step(group.what, [&] { found = runFileOperations(platform_.files, folder_, virtualStore_, group.operations); })) return ChangeEnd::Left;
+        const bool done = step(group.what, [&] {
+            found = runFileOperations(platform_.files, folder_, virtualStore_, group.operations);
+        });
+        if (!done) return ChangeEnd::Left;
         if (found.notTheOriginal) return ChangeEnd::NotTheOriginal;
         fileThere = fileThere || found.fileThere;
     }
