@@ -1,6 +1,7 @@
-// Setting a file aside before the update writes its name, planned from the
-// two names' states: each line before the change it announces, the
-// program's old backup deleted first, and the rename last.
+// The program replacement's plans: setting a file aside before the update
+// writes its name, planned from the two names' states (each line before the
+// change it announces, the program's old backup deleted first, the rename
+// last), and the removal of the update's own compressed copy.
 #include <gtest/gtest.h>
 
 #include "install/program_replacement.hpp"
@@ -69,6 +70,31 @@ TEST(SetAsidePlan, EachLineComesBeforeTheChangeItAnnounces) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(renovex::planSetAsideMoves(c.recorded, c.file, c.atName, c.atBackup), c.plan);
+    }
+}
+
+// Its line names what it deletes; a copy known to be gone is left alone the
+// first time, and the second removal runs whatever the look said.
+TEST(CompressedCopyRemoval, ItsLineNamesWhatItDeletes) {
+    const FileFingerprint copy{120, 0x33333333u};
+    const Proceed remove{renovex::Remove{"Lumitape.ex_"}};
+    struct Case {
+        const char* name;
+        bool onlyWhenPresent;
+        std::optional<renovex::FileState> seen;
+        std::vector<renovex::PlannedAction> actions;
+    };
+    const std::vector<Case> cases = {
+        {"first, there", true, renovex::FileState(copy), {RecordLine{record::Apagando{"Lumitape.ex_", copy}}, remove}},
+        {"first, not there", true, renovex::FileState(), {}},
+        {"second, there", false, renovex::FileState(copy), {RecordLine{record::Apagando{"Lumitape.ex_", copy}}, remove}},
+        {"second, not there", false, renovex::FileState(), {remove}},
+        // Not known: recorded as unknown before it goes.
+        {"the look failed", true, std::nullopt, {RecordLine{record::Apagando{"Lumitape.ex_", std::nullopt}}, remove}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(renovex::planCompressedCopyRemoval(c.onlyWhenPresent, c.seen), c.actions);
     }
 }
 

@@ -125,9 +125,9 @@ private:
         const StepResult looked =
             guard_.run([&] { state = fileStateOf(files(), installed(kCompressedProgramName)); });
         if (looked == StepResult::Aborted) return false;
-        if (onlyWhenPresent && looked == StepResult::Done && !state) return true;
-        if (looked != StepResult::Done || state) record_.write(record::Apagando{kCompressedProgramName, state});
-        return step([&] { files().remove(installed(kCompressedProgramName)); });
+        const std::optional<FileState> seen = looked == StepResult::Done ? std::optional(state) : std::nullopt;
+        return runPlannedActions(guard_, files(), record_, installation_,
+                                 planCompressedCopyRemoval(onlyWhenPresent, seen));
     }
 
     // Runs the change only when the file under `name` was set aside (or was
@@ -171,6 +171,16 @@ private:
 };
 
 }  // namespace
+
+std::vector<PlannedAction> planCompressedCopyRemoval(bool onlyWhenPresent, const std::optional<FileState>& seen) {
+    if (seen && !*seen) {
+        if (onlyWhenPresent) return {};
+        // Known to be gone: nothing to record, and the removal says so itself.
+        return {Proceed{Remove{kCompressedProgramName}}};
+    }
+    return {RecordLine{record::Apagando{kCompressedProgramName, seen.value_or(FileState{})}},
+            Proceed{Remove{kCompressedProgramName}}};
+}
 
 SetAsidePlan planSetAsideMoves(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,
                                const FileState& backup) {

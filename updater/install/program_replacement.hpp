@@ -35,6 +35,12 @@ struct SetAsidePlan {
 SetAsidePlan planSetAsideMoves(const RecordedUpdate& recorded, const SetAsideFileName& file, const FileState& name,
                                const FileState& backup);
 
+// The removal of the update's own compressed copy, from what a look saw
+// (nothing: the look failed and the operator went on): its deletion line
+// with what it deletes, then the removal. `onlyWhenPresent`: the first
+// removal, of a copy that is there; the second runs whatever the look says.
+std::vector<PlannedAction> planCompressedCopyRemoval(bool onlyWhenPresent, const std::optional<FileState>& seen);
+
 bool atualizaPrograma(platform::Platform& platform, ProgressReport& progress,
                       const InstallationFolder& installationFolder, RunRecord& record);
 
