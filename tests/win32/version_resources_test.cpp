@@ -7,6 +7,7 @@
 #include "win32_api.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -40,6 +41,17 @@ const ProgramResources kPrograms[] = {
      L"expand", "asInvoker", IMAGE_SUBSYSTEM_WINDOWS_CUI},
 };
 
+// Each program is read from a copy of its own, under another name: Wine has
+// a program of its own called expand.exe, and another suite may be running
+// the shipped file at the same moment; neither may stand between these
+// tests and the bytes that ship.
+std::wstring privateCopy(const win32_tests::TempFolder& folder, const ProgramResources& program) {
+    const std::filesystem::path copy = folder.path() / (std::wstring(L"shipped-") + program.internal + L".exe");
+    std::filesystem::copy_file(std::filesystem::path(win32_tests::hostPath(program.program)), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    return copy.wstring();
+}
+
 std::wstring stringEntry(const std::vector<BYTE>& info, const std::wstring& key) {
     void* value = nullptr;
     UINT length = 0;
@@ -49,9 +61,10 @@ std::wstring stringEntry(const std::vector<BYTE>& info, const std::wstring& key)
 }
 
 TEST(VersionResources, VersionInformationOfEachProgram) {
+    const win32_tests::TempFolder folder;
     for (const ProgramResources& expected : kPrograms) {
         SCOPED_TRACE(expected.program);
-        const std::wstring path = win32_tests::hostPath(expected.program);
+        const std::wstring path = privateCopy(folder, expected);
         DWORD ignored = 0;
         const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
         ASSERT_GT(size, 0u);
@@ -98,9 +111,10 @@ std::uint32_t littleEndian(const std::vector<char>& bytes, std::size_t offset, s
 }
 
 TEST(VersionResources, ProgramsWithTheirSubsystemsAndManifests) {
+    const win32_tests::TempFolder folder;
     for (const ProgramResources& expected : kPrograms) {
         SCOPED_TRACE(expected.program);
-        const std::wstring path = win32_tests::hostPath(expected.program);
+        const std::wstring path = privateCopy(folder, expected);
 
         // PE header: 32-bit x86, the program's subsystem (GUI: no console window).
         const std::vector<char> image = fileBytes(path);
