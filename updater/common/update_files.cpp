@@ -64,7 +64,7 @@ bool touchedByConversion(std::string_view dataFile, std::string_view name) {
 }  // namespace
 
 bool PartKey::touches(std::string_view name) const {
-    if (conversion_) return touchedByConversion(name_, name);
+    if (missing_ == nullptr) return touchedByConversion(name_, name);
     return std::find(touches_.begin(), touches_.end(), name) != touches_.end();
 }
 

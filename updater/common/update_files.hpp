@@ -234,7 +234,7 @@ inline constexpr std::array<UpdatePart, 6> kAfterConversions = {kCashDate, kOpti
 class PartKey {
 public:
     PartKey(const UpdatePart& part)  // a part is its key
-        : name_(part.name), missing_(part.missing), touches_(part.touches), conversion_(false) {}
+        : name_(part.name), missing_(part.missing), touches_(part.touches) {}
     PartKey(const ConvertedFile& file) : name_(file.name) {}  // so is a converted file
     // A data file converted through the passes' machinery ("DadosCli.lpd").
     static PartKey conversionOf(std::string_view dataFile) { return PartKey(std::string(dataFile)); }
@@ -251,7 +251,6 @@ private:
     std::string name_;
     const char* missing_ = nullptr;  // none: a conversion
     std::span<const char* const> touches_;
-    bool conversion_ = true;
 };
 
 // Every installation file a part of the update touches, each once, in one

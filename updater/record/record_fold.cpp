@@ -105,6 +105,12 @@ struct RecordedUpdateBuilder {
 
 }  // namespace
 
+std::optional<FileFingerprint> RecordedUpdate::virtualCopyOf(const std::string& name) const {
+    if (const auto stale = staleVirtualFiles.find(name); stale != staleVirtualFiles.end()) return stale->second;
+    if (const auto live = virtualFiles.find(name); live != virtualFiles.end()) return live->second.live;
+    return std::nullopt;
+}
+
 void addEvents(RecordedUpdate& update, const std::vector<Event>& events) {
     RecordedUpdateBuilder builder{update};
     for (const Event& event : events) std::visit(builder, event);

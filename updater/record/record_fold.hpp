@@ -100,6 +100,9 @@ struct RecordedUpdate {
     // Copies in the operator's VirtualStore were recorded, live or stale:
     // the parts that bring them in and set them aside belong to the update.
     bool hasVirtualCopies() const { return !virtualFiles.empty() || !staleVirtualFiles.empty(); }
+    // The update's copy under that name in the VirtualStore, stale or live;
+    // nothing when the update recorded none.
+    std::optional<FileFingerprint> virtualCopyOf(const std::string& name) const;
 };
 
 // The events folded into what a later run needs to know.

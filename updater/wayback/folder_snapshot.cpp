@@ -8,10 +8,6 @@ namespace renovex {
 
 namespace {
 
-ReadFailure readFailureOf(const platform::Failure& failure) {
-    return {failure.number(), failure.description()};
-}
-
 // The plan's walk over the record, reading instead of deciding, in the
 // plan's order: no file is read whole that the plan would not read. Whether
 // a name is there, and a data file's length, are looked at wherever the plan
@@ -76,36 +72,22 @@ private:
 
     const Looked<FileState>& lookAtContent(const std::string& name) {
         if (const auto found = snapshot_.contents.find(name); found != snapshot_.contents.end()) return found->second;
-        Looked<FileState> looked;
-        try {
-            looked = fileStateOf(files_, path(name));
-        } catch (const platform::Failure& failure) {
-            looked = readFailureOf(failure);
-        }
-        return snapshot_.contents.emplace(name, std::move(looked)).first->second;
+        return snapshot_.contents.emplace(name, lookWith<FileState>([&] { return fileStateOf(files_, path(name)); }))
+            .first->second;
     }
 
     void lookAtLength(const std::string& name) {
         if (snapshot_.lengths.count(name) != 0) return;
-        Looked<std::optional<std::int64_t>> looked;
-        try {
-            const std::string data = path(name);
-            looked = fileExists(files_, data) ? std::optional(files_.fileLength(data)) : std::nullopt;
-        } catch (const platform::Failure& failure) {
-            looked = readFailureOf(failure);
-        }
-        snapshot_.lengths.emplace(name, std::move(looked));
+        const std::string data = path(name);
+        snapshot_.lengths.emplace(name, lookWith<std::optional<std::int64_t>>([&] {
+                                      return fileExists(files_, data) ? std::optional(files_.fileLength(data))
+                                                                      : std::nullopt;
+                                  }));
     }
 
     void lookAtTaken(const std::string& kept) {
         if (snapshot_.taken.count(kept) != 0) return;
-        Looked<bool> looked;
-        try {
-            looked = fileExists(files_, path(kept));
-        } catch (const platform::Failure& failure) {
-            looked = readFailureOf(failure);
-        }
-        snapshot_.taken.emplace(kept, std::move(looked));
+        snapshot_.taken.emplace(kept, lookWith<bool>([&] { return fileExists(files_, path(kept)); }));
     }
 
     platform::FileSystem& files_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
@@ -32,6 +33,25 @@ using Looked = std::variant<Found, ReadFailure>;
 template <class Found>
 const ReadFailure* failureIn(const Looked<Found>& looked) {
     return std::get_if<ReadFailure>(&looked);
+}
+
+// Runs one look; a failure it meets is kept as what the look gave.
+template <class Found, class Look>
+Looked<Found> lookWith(Look look) {
+    try {
+        return look();
+    } catch (const platform::Failure& failure) {
+        return ReadFailure{failure.number(), failure.description()};
+    }
+}
+
+// What a look found under a name. A name it left out is a fault of the
+// program (std::logic_error), never taken for an absent file.
+template <class Found>
+const Looked<Found>& lookedUp(const std::map<std::string, Looked<Found>>& found, const std::string& name) {
+    const auto entry = found.find(name);
+    if (entry == found.end()) throw std::logic_error("the way back plans with a name it did not look at: " + name);
+    return entry->second;
 }
 
 struct FolderSnapshot {

@@ -1,13 +1,8 @@
 #include "wayback/undo_executor.hpp"
 
 #include <set>
-#include <stdexcept>
 #include <utility>
 
-#include "common/checksum.hpp"
-#include "common/file_names.hpp"
-#include "common/folder_path.hpp"
-#include "common/resume_plan.hpp"
 #include "common/guard.hpp"
 #include "driver/registry_values.hpp"
 #include "driver/version_check.hpp"

@@ -92,14 +92,6 @@ private:
         return written != recorded_.written.end() && state == written->second;
     }
 
-    // What the look found; a name it left out is the program's fault, not an absent file.
-    template <class Found>
-    static const Looked<Found>& looked(const std::map<std::string, Looked<Found>>& found, const std::string& name) {
-        const auto entry = found.find(name);
-        if (entry == found.end()) throw std::logic_error("the way back plans with a name it did not look at: " + name);
-        return entry->second;
-    }
-
     void unreadable(const std::string& name, const ReadFailure& failure) {
         plan_.problems.push_back({name, UndoProblemKind::Unreadable, failure.description});
     }
@@ -108,7 +100,7 @@ private:
     std::optional<std::string> keepName(const std::string& name) {
         const std::string kept = keptName(name);
         if (way().kept.count(name) == 0) {
-            const Looked<bool>& taken = looked(folder_.taken, kept);
+            const Looked<bool>& taken = lookedUp(folder_.taken, kept);
             if (const ReadFailure* failure = failureIn(taken)) {
                 if (!retry_) retry_ = PlanRetry{PlanRetry::Reason::KeptNameUnknown, kept, *failure};
             } else if (std::get<bool>(taken)) {
@@ -121,7 +113,7 @@ private:
     void checkNotConverted(const ConvertedFile& file) {
         const ConvertedFile* layout = convertedFileNamed(file.name);
         if (layout == nullptr) return;
-        const Looked<std::optional<std::int64_t>>& length = looked(folder_.lengths, file.name);
+        const Looked<std::optional<std::int64_t>>& length = lookedUp(folder_.lengths, file.name);
         if (const ReadFailure* failure = failureIn(length)) {
             unreadable(file.name, *failure);
             return;
@@ -141,14 +133,14 @@ private:
         // The backup first: when it is the original, the file under the name
         // (perhaps a running program that cannot be read) need not be read.
         FileState atName;
-        const Looked<FileState>& backupLooked = looked(folder_.contents, backup);
+        const Looked<FileState>& backupLooked = lookedUp(folder_.contents, backup);
         if (const ReadFailure* failure = failureIn(backupLooked)) {
             unreadable(backup, *failure);
             return;
         }
         const FileState atBackup = std::get<FileState>(backupLooked);
         if (atBackup != original) {
-            const Looked<FileState>& nameLooked = looked(folder_.contents, name);
+            const Looked<FileState>& nameLooked = lookedUp(folder_.contents, name);
             if (const ReadFailure* failure = failureIn(nameLooked)) {
                 unreadable(name, *failure);
                 return;
@@ -165,7 +157,7 @@ private:
             } else {
                 // Unreadable here is the program still running, no damage:
                 // the operator is asked to close it, and planning again goes on.
-                const Looked<FileState>& nameLooked = looked(folder_.contents, name);
+                const Looked<FileState>& nameLooked = lookedUp(folder_.contents, name);
                 if (const ReadFailure* failure = failureIn(nameLooked)) {
                     retry_ = PlanRetry{PlanRetry::Reason::NameUnreadable, name, *failure};
                     return;
@@ -220,7 +212,7 @@ private:
             planRemoval({name, kept->second, absentBefore});
             return;
         }
-        const Looked<FileState>& stateLooked = looked(folder_.contents, name);
+        const Looked<FileState>& stateLooked = lookedUp(folder_.contents, name);
         if (const ReadFailure* failure = failureIn(stateLooked)) {
             unreadable(name, *failure);
             return;

@@ -9,15 +9,6 @@ namespace renovex {
 
 namespace {
 
-template <class Found, class Look>
-Looked<Found> looked(Look look) {
-    try {
-        return look();
-    } catch (const platform::Failure& failure) {
-        return ReadFailure{failure.number(), failure.description()};
-    }
-}
-
 class VirtualSnapshotTaker {
 public:
     VirtualSnapshotTaker(platform::FileSystem& files, const InstallationFolder& folder, const RecordedUpdate& recorded)
@@ -50,23 +41,13 @@ private:
         const Looked<FileState>& now = lookInStore(name);
         const FileState* state = std::get_if<FileState>(&now);
         if (state == nullptr || !*state) return;
-        if (const std::optional<FileFingerprint> recorded = recordedCopy(name); recorded && *state != recorded) {
+        if (const std::optional<FileFingerprint> recorded = recorded_.virtualCopyOf(name); recorded && *state != recorded) {
             lookInStore(virtualCopyBackupName(name));
         }
         const std::string kept = keptName(name);
         if (snapshot_.storeTaken.count(kept) == 0) {
-            snapshot_.storeTaken.emplace(kept, looked<bool>([&] { return pathExists(files_, inStore(kept)); }));
+            snapshot_.storeTaken.emplace(kept, lookWith<bool>([&] { return pathExists(files_, inStore(kept)); }));
         }
-    }
-
-    std::optional<FileFingerprint> recordedCopy(const std::string& name) const {
-        if (const auto stale = recorded_.staleVirtualFiles.find(name); stale != recorded_.staleVirtualFiles.end()) {
-            return stale->second;
-        }
-        if (const auto live = recorded_.virtualFiles.find(name); live != recorded_.virtualFiles.end()) {
-            return live->second.live;
-        }
-        return std::nullopt;
     }
 
     std::string inStore(const std::string& name) const { return fileInFolder(store_, name); }
@@ -80,7 +61,7 @@ private:
     const Looked<FileState>& lookAt(std::map<std::string, Looked<FileState>>& seen, const std::string& name,
                                     const std::string& path) {
         if (const auto found = seen.find(name); found != seen.end()) return found->second;
-        return seen.emplace(name, looked<FileState>([&] { return fileStateOf(files_, path); })).first->second;
+        return seen.emplace(name, lookWith<FileState>([&] { return fileStateOf(files_, path); })).first->second;
     }
 
     platform::FileSystem& files_;

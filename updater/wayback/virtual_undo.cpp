@@ -16,14 +16,6 @@ namespace renovex {
 
 namespace {
 
-// The look at a name the plan meets; one the snapshot left out is a fault
-// of the program, never an absent file.
-const Looked<FileState>& lookedAt(const std::map<std::string, Looked<FileState>>& seen, const std::string& name) {
-    const auto found = seen.find(name);
-    if (found == seen.end()) throw std::logic_error("the look at the VirtualStore left out " + name);
-    return found->second;
-}
-
 class VirtualUndoPlanner {
 public:
     VirtualUndoPlanner(const VirtualStoreSnapshot& snapshot, const RecordedUpdate& recorded)
@@ -56,59 +48,43 @@ private:
     // copy, live or stale, put back by an earlier way back is): the store's
     // program wrote it after the update, and it is kept as NAME.depois.
     void findLaterCopy(const std::string& name) {
-        const FileState* now = readable(lookedAt(snapshot_.store, name), UndoProblemKind::VirtualCopyUnreadable, name);
+        const FileState* now = readable(lookedUp(snapshot_.store, name), UndoProblemKind::VirtualCopyUnreadable, name);
         if (now == nullptr || !*now) return;
-        if (const std::optional<FileFingerprint> recorded = recordedCopy(name)) {
+        if (const std::optional<FileFingerprint> recorded = recorded_.virtualCopyOf(name)) {
             // The update's own copy; or, with that copy set aside, something
             // written under the name since.
             if (*now == recorded) return;
-            const FileState* retired = readable(lookedAt(snapshot_.store, virtualCopyBackupName(name)),
+            const FileState* retired = readable(lookedUp(snapshot_.store, virtualCopyBackupName(name)),
                                                 UndoProblemKind::VirtualCopyUnreadable, name);
             if (retired == nullptr || *retired != recorded) return;
         }
-        const auto taken = snapshot_.storeTaken.find(keptName(name));
-        if (taken == snapshot_.storeTaken.end()) {
-            throw std::logic_error("the look at the VirtualStore left out " + keptName(name));
-        }
-        if (const ReadFailure* failure = failureIn(taken->second)) {
+        const Looked<bool>& taken = lookedUp(snapshot_.storeTaken, keptName(name));
+        if (const ReadFailure* failure = failureIn(taken)) {
             plan_.problems.push_back({name, UndoProblemKind::VirtualCopyUnreadable, failure->description});
             return;
         }
-        if (std::get<bool>(taken->second)) {
+        if (std::get<bool>(taken)) {
             plan_.problems.push_back({name, UndoProblemKind::LaterVirtualCopyNameTaken, {}});
             return;
         }
         plan_.laterCopies.push_back(name);
     }
 
-    // The update's look at the VirtualStore is on the record in full only
-    // once the VirtualStore's line is: a copy the update never recorded is
-    // the store's and stays, whatever it holds.
-    std::optional<FileFingerprint> recordedCopy(const std::string& name) const {
-        if (const auto stale = recorded_.staleVirtualFiles.find(name); stale != recorded_.staleVirtualFiles.end()) {
-            return stale->second;
-        }
-        if (const auto live = recorded_.virtualFiles.find(name); live != recorded_.virtualFiles.end()) {
-            return live->second.live;
-        }
-        return std::nullopt;
-    }
-
     void planLiveFile(const std::string& name, const RecordedVirtualFile& file) {
         // A later copy under the name steps aside first.
         const FileState nothing;
-        const FileState* copy = isLater(name) ? &nothing : readable(lookedAt(snapshot_.store, name),
+        const FileState* copy = isLater(name) ? &nothing : readable(lookedUp(snapshot_.store, name),
                                                                     UndoProblemKind::Unreadable, name);
         if (copy == nullptr) return;
         if (!copyThere(name, *copy, file.live)) return;
         if (file.folderCopy && *file.folderCopy != file.live) {
             const std::string backupName = folderCopyBackupName(name);
-            const FileState* backup = readable(lookedAt(snapshot_.folder, backupName), UndoProblemKind::Unreadable, name);
+            const FileState* backup = readable(lookedUp(snapshot_.folder, backupName), UndoProblemKind::Unreadable, name);
             if (backup == nullptr) return;
             if (*backup != file.folderCopy) {
                 // Without the backup, the folder's file must be back under its name already.
                 if (*backup) return notAsRecorded(backupName);
-                const FileState* inFolder = readable(lookedAt(snapshot_.folder, name), UndoProblemKind::Unreadable, name);
+                const FileState* inFolder = readable(lookedUp(snapshot_.folder, name), UndoProblemKind::Unreadable, name);
                 if (inFolder == nullptr) return;
                 if (*inFolder != file.folderCopy) return notAsRecorded(backupName);
             }
@@ -118,7 +94,7 @@ private:
 
     void planStaleFile(const std::string& name, const FileFingerprint& copy) {
         const FileState nothing;
-        const FileState* now = isLater(name) ? &nothing : readable(lookedAt(snapshot_.store, name),
+        const FileState* now = isLater(name) ? &nothing : readable(lookedUp(snapshot_.store, name),
                                                                    UndoProblemKind::Unreadable, name);
         if (now == nullptr || !copyThere(name, *now, copy)) return;
         plan_.files.push_back(name);
@@ -127,7 +103,7 @@ private:
     // The update's copy is under its name, or set aside with the name free.
     bool copyThere(const std::string& name, const FileState& now, const FileFingerprint& copy) {
         const FileState* retired =
-            readable(lookedAt(snapshot_.store, virtualCopyBackupName(name)), UndoProblemKind::Unreadable, name);
+            readable(lookedUp(snapshot_.store, virtualCopyBackupName(name)), UndoProblemKind::Unreadable, name);
         if (retired == nullptr) return false;
         if (now == copy || (!now && *retired == copy)) return true;
         plan_.problems.push_back({name, UndoProblemKind::VirtualCopyNotAsRecorded, {}});
